@@ -1,0 +1,80 @@
+#include "app/game.h"
+
+#include "app/register_components.h"
+#include "platform/driver/test_driver.h"
+#include "platform/settings/data_folder.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace kr {
+
+namespace {
+constexpr double frame_seconds = 1.0 / 60.0;
+} // namespace
+
+game::game(const options& opts, const std::filesystem::path& executable)
+    : options_(opts), assets_(resources::find_root(executable)),
+      data_dir_(opts.data_dir ? std::filesystem::path(*opts.data_dir) : default_data_folder()),
+      random_(opts.seed ? *opts.seed : random_source::seed_from_clock()),
+      device_(opts.network_off ? network_source::forced_off : network_source::system) {
+    register_components(types_);
+    std::error_code ec;
+    std::filesystem::create_directories(data_dir_, ec);
+    settings_ = std::make_unique<settings_store>(data_dir_);
+    runtime_ = std::make_unique<scene_runtime>(types_, assets_.scenes());
+    runtime_->set_screen_size(opts.window_width, opts.window_height);
+    kr::services& s = runtime_->services();
+    s.settings = settings_.get();
+    s.random = &random_;
+    s.assets = &assets_;
+    s.platform_device = &device_;
+}
+
+game::~game() {
+    // Scenes go before the services their components use.
+    runtime_.reset();
+}
+
+nlohmann::ordered_json game::settings_json() const {
+    nlohmann::ordered_json all = nlohmann::ordered_json::object();
+    for (const setting_entry& e : settings_->entries()) {
+        std::visit([&](const auto& v) { all[e.key] = v; }, e.value);
+    }
+    return all;
+}
+
+int game::run_headless() {
+    if (options_.script) {
+        std::ifstream file;
+        const bool from_stdin = *options_.script == "-";
+        if (!from_stdin) {
+            file.open(*options_.script);
+            if (!file) {
+                std::cerr << "kenal-rupiah: cannot read the script " << *options_.script << "\n";
+                return 2;
+            }
+        }
+        test_driver driver(*runtime_, from_stdin ? std::cin : file, std::cout, std::cerr, *options_.script);
+        driver.settings = [this] { return settings_json(); };
+        return driver.run();
+    }
+    try {
+        runtime_->load_scene_now(options_.first_scene);
+        const long frames = options_.frames.value_or(1);
+        for (long i = 0; i < frames && !device_.quit_requested(); ++i) {
+            runtime_->step_frame(frame_seconds);
+        }
+    } catch (const scene_error& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+int game::run_window() {
+    std::cerr << "kenal-rupiah: this build has no window yet; run with --headless\n";
+    return 2;
+}
+
+} // namespace kr

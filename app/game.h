@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/options.h"
+#include "platform/device/device.h"
+#include "platform/device/random_source.h"
+#include "platform/device/resources.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_runtime.h"
+#include "platform/settings/settings_store.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace kr {
+
+// The whole game: its services, the scene runtime, and the two ways to run it (a window, or headless).
+class game {
+  public:
+    game(const options& opts, const std::filesystem::path& executable);
+    game(const game&) = delete;
+    game& operator=(const game&) = delete;
+    ~game();
+
+    scene_runtime& runtime() { return *runtime_; }
+    // Runs a script, or the first scene for --frames frames; returns the exit status.
+    int run_headless();
+    int run_window();
+
+  private:
+    nlohmann::ordered_json settings_json() const;
+
+    options options_;
+    registry types_;
+    resources assets_;
+    std::filesystem::path data_dir_;
+    std::unique_ptr<settings_store> settings_;
+    random_source random_;
+    device device_;
+    std::unique_ptr<scene_runtime> runtime_;
+};
+
+} // namespace kr

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kr {
+
+struct options {
+    bool headless = false;
+    std::optional<std::string> script;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> data_dir;
+    int window_width = 1280;
+    int window_height = 720;
+    bool fullscreen = false;
+    std::optional<long> frames;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> score_url;
+    bool network_off = false;
+    bool ads_fail_loads = false;
+    std::string first_scene = "opening";
+};
+
+struct parsed_options {
+    options values;
+    // Set when the game should stop at once: the text to print, and the exit status.
+    std::optional<std::string> message;
+    int status = 0;
+};
+
+parsed_options parse_options(int argc, const char* const* argv);
+const char* usage_text();
+
+} // namespace kr

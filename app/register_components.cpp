@@ -1,0 +1,11 @@
+#include "app/register_components.h"
+
+#include "platform/controls/register_controls.h"
+
+namespace kr {
+
+void register_components(registry& types) {
+    register_controls(types);
+}
+
+} // namespace kr

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace kr {
+
+class settings_store;
+class random_source;
+class resources;
+class device;
+class audio_output;
+class http_client;
+class ad_sdk;
+class banknote_recognizer;
+class video_backend;
+
+// The device services a scene's components reach through the runtime. The app fills them in;
+// a missing service is null, and the components that need it say so in their own terms.
+struct services {
+    settings_store* settings = nullptr;
+    random_source* random = nullptr;
+    resources* assets = nullptr;
+    device* platform_device = nullptr;
+    audio_output* audio = nullptr;
+    http_client* http = nullptr;
+    ad_sdk* ads = nullptr;
+    banknote_recognizer* recognizer = nullptr;
+    video_backend* video = nullptr;
+};
+
+} // namespace kr
