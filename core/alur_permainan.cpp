@@ -1,0 +1,99 @@
+#include "core/alur_permainan.h"
+
+#include "platform/scene/object.h"
+#include "platform/scene/scene_runtime.h"
+
+#include <string>
+
+namespace kr {
+
+std::string dua_digit(std::int32_t nilai) {
+    const std::string teks = std::to_string(nilai);
+    return nilai <= 9 ? "0" + teks : teks;
+}
+
+void tampil_ulang(object* obj) {
+    if (obj != nullptr) {
+        obj->set_active(false);
+        obj->set_active(true);
+    }
+}
+
+void bunyikan(sound_player* suara) {
+    if (suara != nullptr) {
+        suara->play();
+    }
+}
+
+routine alur_permainan::timer(std::int32_t detik_, std::int32_t menit_) {
+    std::int32_t detik = detik_;
+    std::int32_t menit = menit_;
+    while (true) {
+        if (detik <= 0 && menit <= 0) {
+            co_return;
+        }
+        detik -= 1;
+        if (detik <= 0) {
+            if (menit > 0) {
+                menit -= 1;
+                detik = 59;
+            } else {
+                set_soal();
+                kurangi_nyawa(0.0f);
+            }
+        }
+        if (timer_text != nullptr) {
+            timer_text->text = dua_digit(menit) + " : " + dua_digit(detik);
+        }
+        bunyikan(suara_timer);
+        co_await wait(1.0);
+    }
+}
+
+routine alur_permainan::tambah_skor() {
+    // The points are those of the question judged now, even if the next one is set during the pause.
+    const std::int32_t tambahan = nilai_jawaban();
+    co_await wait(0.5);
+    if (aturan_.bintang_saat_skor) {
+        bunyikan(suara_bintang);
+    }
+    skor += tambahan;
+    const std::string teks = std::to_string(skor);
+    if (skor_akhir != nullptr) {
+        skor_akhir->text = teks;
+    }
+    if (skor_teks != nullptr) {
+        skor_teks->text = teks;
+    }
+}
+
+void alur_permainan::kurangi_nyawa(float delay_gameover) {
+    nyawa -= 1;
+    bunyikan(suara_salah);
+    if (nyawa < 0) {
+        gameover_kondisi = true;
+        start_routine(gameover(delay_gameover));
+        return;
+    }
+    if (parent_nyawa == nullptr) {
+        return;
+    }
+    if (object* slot = parent_nyawa->child(static_cast<std::size_t>(nyawa));
+        slot != nullptr && slot->child_count() > 0) {
+        runtime().destroy(*slot->child(0));
+    }
+}
+
+routine alur_permainan::gameover(float delay) {
+    co_await wait(delay);
+    if (aturan_.sembunyikan_kamera && AR_Camera != nullptr) {
+        AR_Camera->set_active(false);
+    }
+    // Hiding the game stops every routine of it, this one included once it returns.
+    owner().set_active(false);
+    if (hasil_akhir != nullptr) {
+        hasil_akhir->set_active(true);
+    }
+}
+
+} // namespace kr

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/controls/label.h"
+#include "platform/controls/sound_player.h"
+#include "platform/scene/component.h"
+#include "platform/scene/registry.h"
+
+#include <cstdint>
+
+namespace kr {
+
+// Where the three timed games differ in their shared flow.
+struct aturan_permainan {
+    // The quiz plays its star sound when the score grows; the other games play none.
+    bool bintang_saat_skor = false;
+    // The shopping game hides its camera view before the final screen.
+    bool sembunyikan_kamera = false;
+};
+
+// The flow the quiz, the exchange game and the shopping game share: a countdown per question, the
+// score after a short pause, lives with their icons, and the final screen.
+class alur_permainan : public component {
+  public:
+    explicit alur_permainan(aturan_permainan aturan) : aturan_(aturan) {}
+
+    std::int32_t terjawab = 0;
+    std::int32_t skor = 0;
+    std::int32_t nyawa = 4;
+    routine_handle last_timer;
+    bool gameover_kondisi = false;
+
+    label* timer_text = nullptr;
+    sound_player* suara_timer = nullptr;
+    sound_player* suara_salah = nullptr;
+    sound_player* suara_bintang = nullptr;
+    label* skor_teks = nullptr;
+    label* skor_akhir = nullptr;
+    object* parent_nyawa = nullptr;
+    object* hasil_akhir = nullptr;
+    object* feed_benar = nullptr;
+    object* feed_salah = nullptr;
+    object* feed_skor = nullptr;
+    object* AR_Camera = nullptr;
+
+    // The game's next question; called at start, by the next-question control and at expiry.
+    virtual void set_soal() = 0;
+
+    // The countdown of one question, shown as "MM : SS"; at expiry it sets the next question and takes a
+    // life.
+    routine timer(std::int32_t detik_, std::int32_t menit_);
+    // Adds the points of the question just judged, half a second later.
+    routine tambah_skor();
+    // Takes one life; with none left the final screen follows after `delay_gameover` seconds.
+    void kurangi_nyawa(float delay_gameover);
+    routine gameover(float delay);
+
+  protected:
+    // Points for a right answer to the question being judged.
+    virtual std::int32_t nilai_jawaban() const { return 15; }
+
+  private:
+    aturan_permainan aturan_;
+};
+
+// Hides and at once shows an object again, so that its appearance plays from the start.
+void tampil_ulang(object* obj);
+// Plays a sound player if the scene gave one.
+void bunyikan(sound_player* suara);
+// A countdown digit pair: the value in decimal, with a leading "0" when it is 9 or less.
+std::string dua_digit(std::int32_t nilai);
+
+// Registers the shared fields and operations on a game's component type.
+template <class G> void daftarkan_alur(type_builder<G>& t) {
+    t.field("terjawab", &alur_permainan::terjawab)
+        .field("skor", &alur_permainan::skor)
+        .field("nyawa", &alur_permainan::nyawa)
+        .field("gameover_kondisi", &alur_permainan::gameover_kondisi)
+        .field("timer_text", &alur_permainan::timer_text)
+        .field("suara_timer", &alur_permainan::suara_timer)
+        .field("suara_salah", &alur_permainan::suara_salah)
+        .field("skor_teks", &alur_permainan::skor_teks)
+        .field("skor_akhir", &alur_permainan::skor_akhir)
+        .field("parent_nyawa", &alur_permainan::parent_nyawa)
+        .field("hasil_akhir", &alur_permainan::hasil_akhir)
+        .field("feed_benar", &alur_permainan::feed_benar)
+        .field("feed_salah", &alur_permainan::feed_salah)
+        .field("feed_skor", &alur_permainan::feed_skor)
+        .op("set_soal", &alur_permainan::set_soal)
+        .op("kurangi_nyawa", &alur_permainan::kurangi_nyawa);
+}
+
+// The next-question control of a game: `next_soal` sets the game's next question.
+template <class G> class lanjut_soal : public component {
+  public:
+    G* permainan = nullptr;
+    void next_soal() {
+        if (permainan != nullptr) {
+            permainan->set_soal();
+        }
+    }
+};
+
+} // namespace kr
