@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+namespace kr {
+
+enum class network_source {
+    system,     // ask the operating system's network interfaces
+    forced_off, // never reachable (--network off, or a test)
+    forced_on,  // always reachable (a test)
+};
+
+enum class open_result {
+    started, // the browser opener runs with the address
+    refused, // not an http:// or https:// address (logged)
+    failed,  // the opener could not be started (logged)
+};
+
+// True when some network interface is up and running, is not a loopback interface, and holds an IPv4
+// address or an IPv6 address that is not link-local (a link-local address alone reaches no other network).
+bool interfaces_reachable();
+
+// True for an address this game hands to a browser: http:// or https:// (scheme in any case), something
+// after it, and no blank or control character anywhere.
+bool is_web_address(std::string_view address);
+
+// What the game asks of the device it runs on: whether a network is reachable, opening a web address in
+// the user's browser, and quitting.
+class device {
+  public:
+    explicit device(network_source source = network_source::system) : source_(source) {}
+
+    void set_network_source(network_source source) { source_ = source; }
+    network_source network() const { return source_; }
+
+    // Read every frame by the padlocks, so the interfaces are asked at most twice a second.
+    bool network_reachable() const;
+
+    // Starts `xdg-open` with the address as its one argument, without a shell, its standard input and
+    // output on /dev/null (they may belong to the test driver). Only web addresses are accepted.
+    open_result open_url(std::string_view address);
+
+    // The main loop ends once a quit has been asked for.
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
+  private:
+    network_source source_;
+    bool quit_requested_ = false;
+    mutable bool reachable_ = false;
+    mutable std::optional<std::chrono::steady_clock::time_point> asked_;
+};
+
+} // namespace kr
