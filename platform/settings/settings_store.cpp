@@ -89,6 +89,19 @@ std::optional<setting_value> row_value(sqlite3_stmt* row) {
     }
 }
 
+// A write that a crash cut short in rollback-journal mode leaves a journal that only a connection that may
+// write can play back; the read-only reader then reports SQLITE_READONLY. The first read plays it back.
+int roll_back_interrupted_write(const std::filesystem::path& file) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, busy_wait_ms);
+        rc = exec(raw, "SELECT count(*) FROM sqlite_master");
+    }
+    sqlite3_close(raw);
+    return rc;
+}
+
 std::string utc_stamp() {
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
@@ -106,6 +119,10 @@ settings_store::settings_store(const std::filesystem::path& folder) : file_(fold
     // Read first through a read-only connection: one that fails on a broken file leaves the file and its
     // log exactly as they were, so that they can be moved aside whole.
     int rc = std::filesystem::exists(file_, ec) ? load() : SQLITE_OK;
+    if ((rc & 0xff) == SQLITE_READONLY && roll_back_interrupted_write(file_) == SQLITE_OK) {
+        cache_.clear();
+        rc = load();
+    }
     if (rc != SQLITE_OK && unreadable(rc) && move_aside()) {
         cache_.clear();
         rc = SQLITE_OK;
@@ -260,22 +277,22 @@ std::string settings_store::read_text(std::string_view key) const {
 }
 
 write_outcome settings_store::write_int(std::string_view key, std::int32_t value) {
-    return write(key, setting_value{value});
+    return write_value(key, setting_value{value});
 }
 
 write_outcome settings_store::write_float(std::string_view key, float value) {
-    if (std::isnan(value)) {
-        log_line(module_name, "refused to store a value that is not a number under " + log_excerpt(key));
-        return write_outcome::refused;
-    }
-    return write(key, setting_value{value});
+    return write_value(key, setting_value{value});
 }
 
 write_outcome settings_store::write_text(std::string_view key, std::string_view value) {
-    return write(key, setting_value{std::string(value)});
+    return write_value(key, setting_value{std::string(value)});
 }
 
-write_outcome settings_store::write(std::string_view key, setting_value value) {
+write_outcome settings_store::write_value(std::string_view key, setting_value value) {
+    if (const float* f = std::get_if<float>(&value); f != nullptr && std::isnan(*f)) {
+        log_line(module_name, "refused to store a value that is not a number under " + log_excerpt(key));
+        return write_outcome::refused;
+    }
     auto it = cache_.find(key);
     if (it != cache_.end() && it->second.on_disk && same_value(it->second.value, value)) {
         return write_outcome::unchanged;

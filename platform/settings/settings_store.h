@@ -60,6 +60,8 @@ class settings_store {
     write_outcome write_int(std::string_view key, std::int32_t value);
     write_outcome write_float(std::string_view key, float value);
     write_outcome write_text(std::string_view key, std::string_view value);
+    // A value of whichever kind it holds, as the three writes above would store it.
+    write_outcome write_value(std::string_view key, setting_value value);
 
     // Every entry with its kind, in byte order of the keys (the test driver's `settings` command).
     std::vector<setting_entry> entries() const;
@@ -83,7 +85,6 @@ class settings_store {
     };
 
     const setting_value* find(std::string_view key) const;
-    write_outcome write(std::string_view key, setting_value value);
     int load();
     int open(const std::string& name);
     void close();

@@ -34,15 +34,7 @@ setting_value value_of(int i) {
 [[noreturn]] void write_and_report(const std::filesystem::path& folder, int count, int report) {
     settings_store store(folder);
     for (int i = 0; i < count; ++i) {
-        const setting_value value = value_of(i);
-        const std::string key = key_of(i);
-        if (const auto* n = std::get_if<std::int32_t>(&value)) {
-            store.write_int(key, *n);
-        } else if (const auto* f = std::get_if<float>(&value)) {
-            store.write_float(key, *f);
-        } else {
-            store.write_text(key, std::get<std::string>(value));
-        }
+        store.write_value(key_of(i), value_of(i));
         if (write(report, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
             _exit(2);
         }

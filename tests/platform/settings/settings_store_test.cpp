@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -71,16 +74,6 @@ bool same_entry(const setting_value& a, const setting_value& b) {
     return a == b;
 }
 
-write_outcome write_any(settings_store& store, const std::string& key, const setting_value& value) {
-    if (const auto* n = std::get_if<std::int32_t>(&value)) {
-        return store.write_int(key, *n);
-    }
-    if (const auto* f = std::get_if<float>(&value)) {
-        return store.write_float(key, *f);
-    }
-    return store.write_text(key, std::get<std::string>(value));
-}
-
 TEST(settings_store, fresh_store_reads_every_key_as_missing) {
     const temp_folder folder;
     const settings_store store(folder.path() / "nested" / "kenal-rupiah");
@@ -128,7 +121,7 @@ TEST(settings_store, look_alike_keys_stay_distinct_and_entries_come_in_key_order
     {
         settings_store store(folder.path());
         for (const auto& [key, value] : written) {
-            write_any(store, key, value);
+            store.write_value(key, value);
         }
     }
     const settings_store reopened(folder.path());
@@ -170,7 +163,7 @@ TEST(settings_store, every_value_survives_reopening_exactly_with_its_kind) {
     {
         settings_store store(folder.path());
         for (const auto& [key, value] : cases) {
-            EXPECT_EQ(write_any(store, key, value), write_outcome::written) << key;
+            EXPECT_EQ(store.write_value(key, value), write_outcome::written) << key;
         }
     }
     const settings_store reopened(folder.path());
@@ -355,6 +348,34 @@ TEST(settings_store, entries_whose_value_does_not_match_their_kind_are_skipped) 
 
     EXPECT_EQ(store.write_int("terlalu_besar", 3), write_outcome::written);
     EXPECT_EQ(settings_store(folder.path()).read_int("terlalu_besar"), 3);
+}
+
+// A file left by a program killed halfway through a transaction in rollback-journal mode: the store
+// plays the journal back and reads what was committed.
+TEST(settings_store, write_cut_short_in_rollback_journal_mode_is_rolled_back) {
+    const temp_folder folder;
+    const std::filesystem::path file = folder.path() / "settings.db";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        raw_connection raw(file);
+        raw.exec("PRAGMA cache_size = 5");
+        raw.exec("CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+        raw.exec("INSERT INTO settings VALUES ('ads', 0, 1)");
+        raw.exec("BEGIN");
+        raw.exec("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) "
+                 "INSERT INTO settings SELECT 'k' || x, 2, hex(randomblob(50)) FROM n");
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(std::filesystem::exists(file.string() + "-journal"));
+
+    const settings_store store(folder.path());
+    EXPECT_EQ(store.medium(), store_medium::file);
+    EXPECT_EQ(store.read_int("ads"), 1);
+    EXPECT_EQ(store.entries().size(), 1u);
+    EXPECT_TRUE(broken_files(folder.path()).empty());
 }
 
 struct unusable_place {
