@@ -109,6 +109,10 @@ open_result device::open_url(std::string_view address) {
                  "refused to open " + log_excerpt(address) + ": only http:// and https:// addresses");
         return open_result::refused;
     }
+    opened_.emplace_back(address);
+    if (urls_ == url_handling::record_only) {
+        return open_result::recorded;
+    }
     std::string program = "xdg-open";
     std::string argument(address);
     char* argv[] = {program.data(), argument.data(), nullptr};

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kr {
 
@@ -12,10 +14,16 @@ enum class network_source {
     forced_on,  // always reachable (a test)
 };
 
+enum class url_handling {
+    open_in_browser, // hand each address to xdg-open
+    record_only,     // keep the addresses and open nothing (tests and headless runs)
+};
+
 enum class open_result {
-    started, // the browser opener runs with the address
-    refused, // not an http:// or https:// address (logged)
-    failed,  // the opener could not be started (logged)
+    started,  // the browser opener runs with the address
+    recorded, // kept in opened() only, as url_handling::record_only asks
+    refused,  // not an http:// or https:// address (logged)
+    failed,   // the opener could not be started (logged)
 };
 
 // True when some network interface is up and running, is not a loopback interface, and holds an IPv4
@@ -30,7 +38,9 @@ bool is_web_address(std::string_view address);
 // the user's browser, and quitting.
 class device {
   public:
-    explicit device(network_source source = network_source::system) : source_(source) {}
+    explicit device(network_source source = network_source::system,
+                    url_handling urls = url_handling::open_in_browser)
+        : source_(source), urls_(urls) {}
 
     void set_network_source(network_source source) { source_ = source; }
     network_source network() const { return source_; }
@@ -41,6 +51,8 @@ class device {
     // Starts `xdg-open` with the address as its one argument, without a shell, its standard input and
     // output on /dev/null (they may belong to the test driver). Only web addresses are accepted.
     open_result open_url(std::string_view address);
+    // Every address accepted so far, oldest first.
+    const std::vector<std::string>& opened() const { return opened_; }
 
     // The main loop ends once a quit has been asked for.
     void request_quit() { quit_requested_ = true; }
@@ -48,6 +60,8 @@ class device {
 
   private:
     network_source source_;
+    url_handling urls_;
+    std::vector<std::string> opened_;
     bool quit_requested_ = false;
     mutable bool reachable_ = false;
     mutable std::optional<std::chrono::steady_clock::time_point> asked_;

@@ -132,6 +132,20 @@ TEST_F(fake_opener, only_web_addresses_are_opened_each_as_one_argument_without_a
     EXPECT_EQ(record_ending_with(block), block);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "pwned"));
+    EXPECT_THAT(perangkat.opened(), ::testing::ElementsAre(address));
+}
+
+TEST_F(fake_opener, recording_device_keeps_the_addresses_and_starts_nothing) {
+    device perangkat(network_source::forced_off, url_handling::record_only);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(perangkat.open_url("https://example.org/materi"), open_result::recorded);
+    EXPECT_EQ(perangkat.open_url("ftp://example.org"), open_result::refused);
+    EXPECT_EQ(perangkat.open_url("http://example.org/video"), open_result::recorded);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(perangkat.opened(),
+                ::testing::ElementsAre("https://example.org/materi", "http://example.org/video"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(record_));
 }
 
 TEST(device, missing_opener_is_a_failure_not_a_crash) {
