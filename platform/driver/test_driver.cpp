@@ -93,6 +93,11 @@ const label* label_of(const object& o) {
     return nullptr;
 }
 
+// One answer line; texts from scenes or the store may hold any bytes, so bad UTF-8 is replaced, not fatal.
+std::string line_of(const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 bool is_control(const std::string& type) {
     static const char* controls[] = {"label",       "input_field", "button", "slider",    "image",
                                      "scroll_view", "sprite",      "mesh",   "touch_area"};
@@ -330,7 +335,7 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
         object& o = need(next_word(args));
         component& c = component_named(o, next_word(args));
         const field_desc& f = runtime_.types().field_of(*c.type(), next_word(args));
-        return {f.get(c).dump()};
+        return {line_of(f.get(c))};
     }
     if (name == "text" || name == "expect") {
         const std::string_view path = name == "text" ? trim(args) : next_word(args);
@@ -344,12 +349,12 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
             throw failure("\"" + o.path() + "\" has no label, input field or button label");
         }
         if (name == "text") {
-            return {json(text).dump()};
+            return {line_of(json(text))};
         }
         const std::string_view want = rest_text(args);
         if (text != want) {
-            return {"expected " + json(std::string(want)).dump() + " at " + std::string(path) + ", found " +
-                        json(text).dump(),
+            return {"expected " + line_of(json(std::string(want))) + " at " + std::string(path) + ", found " +
+                        line_of(json(text)),
                     true};
         }
         return ok;
@@ -361,7 +366,7 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
     if (name == "dump") {
         const std::string_view path = trim(args);
         if (!path.empty()) {
-            return {dump_object(need(path)).dump()};
+            return {line_of(dump_object(need(path)))};
         }
         nlohmann::ordered_json scene;
         scene["name"] = runtime_.scene_name();
@@ -372,13 +377,13 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
                 scene["children"].push_back(dump_object(*r));
             }
         }
-        return {scene.dump()};
+        return {line_of(scene)};
     }
     if (name == "scene") {
-        return {json(runtime_.scene_name()).dump()};
+        return {line_of(json(runtime_.scene_name()))};
     }
     if (name == "settings") {
-        return {settings ? settings().dump() : "{}"};
+        return {settings ? line_of(settings()) : "{}"};
     }
     if (name == "screenshot") {
         std::string error = "screenshots need the renderer";

@@ -158,7 +158,9 @@ void value_traits<event_bindings>::read(const json& j, event_bindings& out, cons
     event_bindings result;
     for (std::size_t i = 0; i < j.size(); ++i) {
         const json& b = j[i];
-        const std::string at = "[" + std::to_string(i) + "]: ";
+        std::string at = "[";
+        at += std::to_string(i);
+        at += "]: ";
         if (!b.is_object() || !b.contains("target") || !b.contains("component") || !b.contains("operation") ||
             !b["component"].is_string() || !b["operation"].is_string()) {
             throw value_error(at + "expected " + kind(*ctx.types));
