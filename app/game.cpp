@@ -17,7 +17,8 @@ game::game(const options& opts, const std::filesystem::path& executable)
     : options_(opts), assets_(resources::find_root(executable)),
       data_dir_(opts.data_dir ? std::filesystem::path(*opts.data_dir) : default_data_folder()),
       random_(opts.seed ? *opts.seed : random_source::seed_from_clock()),
-      device_(opts.network_off ? network_source::forced_off : network_source::system) {
+      device_(opts.network_off ? network_source::forced_off : network_source::system,
+              opts.headless ? url_handling::record_only : url_handling::open_in_browser) {
     register_components(types_);
     std::error_code ec;
     std::filesystem::create_directories(data_dir_, ec);
