@@ -1,0 +1,511 @@
+#include "platform/json/json_value.h"
+
+#include <simdjson.h>
+
+#include <sys/mman.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kr {
+
+namespace od = simdjson::ondemand;
+
+static_assert(json_read_padding >= simdjson::SIMDJSON_PADDING);
+// The string scan reads eight bytes at a time and takes the first one as the lowest.
+static_assert(std::endian::native == std::endian::little);
+
+// Walks simdjson's on-demand iterator over the whole text once and lays the values out as nodes: the
+// children of an array, or the key and value nodes of an object's members, end up next to each other, so
+// a container is its first child's index and a count.
+class json_builder {
+  public:
+    json_builder(json_document& document, std::size_t max_depth) : doc_(document), max_depth_(max_depth) {}
+
+    static json_read_result read(std::string text, std::size_t max_depth) {
+        json_document document;
+        document.text_ = std::move(text);
+        std::string error = json_builder(document, max_depth).build();
+        if (!error.empty()) {
+            return json_read_result(json_document(), std::move(error));
+        }
+        return json_read_result(std::move(document), {});
+    }
+
+    std::string build() {
+        std::string& text = doc_.text_;
+        if (text.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
+            return "JSON text too large";
+        }
+        doc_.text_size_ = static_cast<std::uint32_t>(text.size());
+        // Every value but the root takes at least two bytes of text, so this bound saves the node list from
+        // growing by copies; pages that are never written cost no memory.
+        doc_.nodes_.clear();
+        doc_.nodes_.reserve(text.size() / 2 + 2);
+        scratch_.reserve(text.size() / 2 + 2);
+        prefer_huge_pages(doc_.nodes_);
+        prefer_huge_pages(scratch_);
+        std::size_t length = text.size();
+        text.reserve(length + json_read_padding);
+
+        od::parser parser;
+        od::document document;
+        if (auto error = parser.iterate(text.data(), length, text.capacity()).get(document)) {
+            return describe(error);
+        }
+        std::uint64_t root = 0;
+        if (!root_value(document, root)) {
+            return error_;
+        }
+        doc_.nodes_.push_back(root);
+        doc_.root_ = static_cast<std::uint32_t>(doc_.nodes_.size() - 1);
+        return {};
+    }
+
+  private:
+    // Large node lists fill faster in 2 MB pages: far fewer page faults.
+    static void prefer_huge_pages(std::vector<std::uint64_t>& v) {
+        constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+        std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(v.data()) + huge - 1) & ~(huge - 1);
+        std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(v.data() + v.capacity())) & ~(huge - 1);
+        if (end > begin) {
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        }
+    }
+
+    static std::string describe(simdjson::error_code error) {
+        return std::string("invalid JSON: ") + simdjson::error_message(error);
+    }
+
+    bool fail(simdjson::error_code error) {
+        error_ = describe(error);
+        return false;
+    }
+
+    bool fail(std::string_view message) {
+        error_ = std::string("invalid JSON: ").append(message);
+        return false;
+    }
+
+    bool root_value(od::document& document, std::uint64_t& out) {
+        bool scalar = false;
+        if (auto error = document.is_scalar().get(scalar)) {
+            return fail(error);
+        }
+        if (!scalar) {
+            od::value value;
+            if (auto error = document.get_value().get(value)) {
+                return fail(error);
+            }
+            if (!this->value(value, 1, out)) {
+                return false;
+            }
+            const char* rest = nullptr;
+            if (!document.current_location().get(rest)) {
+                return fail("text after the value");
+            }
+            return true;
+        }
+        if (!root_scalar(document, out)) {
+            return false;
+        }
+        const char* rest = nullptr;
+        if (!trailing_checked_ && !document.current_location().get(rest)) {
+            return fail("text after the value");
+        }
+        return true;
+    }
+
+    // A scalar document is read through the document itself, which also refuses text after the value.
+    bool root_scalar(od::document& document, std::uint64_t& out) {
+        od::json_type type{};
+        if (auto error = document.type().get(type)) {
+            return fail(error);
+        }
+        switch (type) {
+        case od::json_type::string: {
+            od::raw_json_string raw;
+            if (auto error = document.get_raw_json_string().get(raw)) {
+                return fail(error);
+            }
+            return string_node(raw.raw(), out);
+        }
+        case od::json_type::number: {
+            od::number number;
+            if (auto error = document.get_number().get(number)) {
+                // The iterator stays on a number it could not read, so check here that nothing follows.
+                std::string_view token;
+                if (document.raw_json_token().get(token) ||
+                    token.data() + token.size() != doc_.text_.data() + doc_.text_size_) {
+                    return fail(error);
+                }
+                trailing_checked_ = true;
+                return big_number(token, out, error);
+            }
+            return number_node(number, out);
+        }
+        case od::json_type::boolean: {
+            bool b = false;
+            if (auto error = document.get_bool().get(b)) {
+                return fail(error);
+            }
+            out = json_node::make(json_node::bool_tag, b ? 1 : 0);
+            return true;
+        }
+        case od::json_type::null: {
+            bool is_null = false;
+            if (auto error = document.is_null().get(is_null)) {
+                return fail(error);
+            }
+            if (!is_null) {
+                return fail(simdjson::N_ATOM_ERROR);
+            }
+            out = json_node::make(json_node::null_tag, 0);
+            return true;
+        }
+        default:
+            return fail(simdjson::TAPE_ERROR);
+        }
+    }
+
+    bool value(od::value value, std::size_t depth, std::uint64_t& out) {
+        od::json_type type{};
+        if (auto error = value.type().get(type)) {
+            return fail(error);
+        }
+        switch (type) {
+        case od::json_type::object:
+            return object(value, depth, out);
+        case od::json_type::array:
+            return array(value, depth, out);
+        case od::json_type::string: {
+            od::raw_json_string raw;
+            if (auto error = value.get_raw_json_string().get(raw)) {
+                return fail(error);
+            }
+            return string_node(raw.raw(), out);
+        }
+        case od::json_type::number: {
+            od::number number;
+            if (auto error = value.get_number().get(number)) {
+                return big_number(value.raw_json_token(), out, error);
+            }
+            return number_node(number, out);
+        }
+        case od::json_type::boolean: {
+            bool b = false;
+            if (auto error = value.get_bool().get(b)) {
+                return fail(error);
+            }
+            out = json_node::make(json_node::bool_tag, b ? 1 : 0);
+            return true;
+        }
+        case od::json_type::null: {
+            bool is_null = false;
+            if (auto error = value.is_null().get(is_null)) {
+                return fail(error);
+            }
+            if (!is_null) {
+                return fail(simdjson::N_ATOM_ERROR);
+            }
+            out = json_node::make(json_node::null_tag, 0);
+            return true;
+        }
+        }
+        return fail(simdjson::TAPE_ERROR);
+    }
+
+    bool object(od::value value, std::size_t depth, std::uint64_t& out) {
+        if (depth > max_depth_) {
+            return fail("nested too deeply");
+        }
+        od::object object;
+        if (auto error = value.get_object().get(object)) {
+            return fail(error);
+        }
+        std::size_t start = scratch_.size();
+        for (auto field_result : object) {
+            od::field field;
+            if (auto error = std::move(field_result).get(field)) {
+                return fail(error);
+            }
+            std::uint64_t key = 0;
+            if (!string_node(field.key().raw(), key)) {
+                return false;
+            }
+            scratch_.push_back(key);
+            std::uint64_t child = 0;
+            if (!this->value(field.value(), depth + 1, child)) {
+                return false;
+            }
+            scratch_.push_back(child);
+        }
+        return close(json_node::object_tag, start, (scratch_.size() - start) / 2, out);
+    }
+
+    bool array(od::value value, std::size_t depth, std::uint64_t& out) {
+        if (depth > max_depth_) {
+            return fail("nested too deeply");
+        }
+        od::array array;
+        if (auto error = value.get_array().get(array)) {
+            return fail(error);
+        }
+        std::size_t start = scratch_.size();
+        for (auto element_result : array) {
+            od::value element;
+            if (auto error = element_result.get(element)) {
+                return fail(error);
+            }
+            std::uint64_t child = 0;
+            if (!this->value(element, depth + 1, child)) {
+                return false;
+            }
+            scratch_.push_back(child);
+        }
+        return close(json_node::array_tag, start, scratch_.size() - start, out);
+    }
+
+    // Moves a finished container's children from the scratch stack to the node list.
+    bool close(json_node::tag tag, std::size_t start, std::size_t count, std::uint64_t& out) {
+        std::vector<std::uint64_t>& nodes = doc_.nodes_;
+        if (count > json_node::max_length || nodes.size() + (scratch_.size() - start) > 0xFFFFFFFFu) {
+            return fail("too many values");
+        }
+        std::uint32_t first = static_cast<std::uint32_t>(nodes.size());
+        nodes.insert(nodes.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(start), scratch_.end());
+        scratch_.resize(start);
+        out = json_node::make_span(tag, first, count);
+        return true;
+    }
+
+    bool number_node(od::number number, std::uint64_t& out) {
+        switch (number.get_number_type()) {
+        case od::number_type::signed_integer: {
+            std::int64_t i = number.get_int64();
+            if (i >= json_node::small_int_min && i <= json_node::small_int_max) {
+                out = json_node::make(json_node::small_int_tag,
+                                      static_cast<std::uint64_t>(i) & json_node::payload_mask);
+            } else {
+                out = json_node::make(json_node::big_int_tag, doc_.numbers_.size());
+                doc_.numbers_.push_back(static_cast<std::uint64_t>(i));
+            }
+            return true;
+        }
+        case od::number_type::unsigned_integer:
+            return double_node(static_cast<double>(number.get_uint64()), out);
+        case od::number_type::floating_point_number:
+            return double_node(number.get_double(), out);
+        }
+        return fail(simdjson::NUMBER_ERROR);
+    }
+
+    // Integers too long for 64 bits are read as doubles, as JavaScript does.
+    bool big_number(std::string_view text, std::uint64_t& out, simdjson::error_code error) {
+        while (!text.empty() &&
+               (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
+            text.remove_suffix(1);
+        }
+        std::size_t digits = (!text.empty() && text.front() == '-') ? 1 : 0;
+        if (digits == text.size() || (text[digits] == '0' && text.size() > digits + 1)) {
+            return fail(error);
+        }
+        for (std::size_t i = digits; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return fail(error);
+            }
+        }
+        double d = std::strtod(std::string(text).c_str(), nullptr);
+        return double_node(d, out);
+    }
+
+    bool double_node(double d, std::uint64_t& out) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        out = json_node::make(json_node::double_tag, doc_.numbers_.size());
+        doc_.numbers_.push_back(bits);
+        return true;
+    }
+
+    // raw points just past the opening quote; simdjson has already checked that the string is closed and
+    // that the text is valid UTF-8.
+    bool string_node(const char* raw, std::uint64_t& out) {
+        const char* p = raw;
+        // Eight bytes at a time while none of them is a quote, a backslash or a control character; the
+        // padding after the text makes reading past the closing quote safe.
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        for (;;) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, sizeof w);
+            std::uint64_t quote = w ^ (ones * '"');
+            std::uint64_t backslash = w ^ (ones * '\\');
+            std::uint64_t special =
+                ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((w - ones * 0x20) & ~w);
+            special &= highs;
+            if (special != 0) {
+                // The lowest flagged byte is exact (a borrow only runs upward), so the loop below starts
+                // right on it.
+                p += std::countr_zero(special) / 8;
+                break;
+            }
+            p += sizeof w;
+        }
+        for (;;) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                break;
+            }
+            if (c == '\\') {
+                return unescape(raw, p, out);
+            }
+            if (c < 0x20) {
+                return fail("control character in a string");
+            }
+            ++p;
+        }
+        std::size_t length = static_cast<std::size_t>(p - raw);
+        if (length > json_node::max_length) {
+            return fail("string too long");
+        }
+        out = json_node::make_span(json_node::string_tag, static_cast<std::uint32_t>(raw - doc_.text_.data()),
+                                   length);
+        return true;
+    }
+
+    static int hex_value(char c) {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        return -1;
+    }
+
+    static bool read_hex4(const char* p, std::uint32_t& out) {
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            int h = hex_value(p[i]);
+            if (h < 0) {
+                return false;
+            }
+            out = (out << 4) | static_cast<std::uint32_t>(h);
+        }
+        return true;
+    }
+
+    static void append_utf8(std::string& out, std::uint32_t cp) {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    // A string with escapes is written out unescaped after the text.
+    bool unescape(const char* raw, const char* p, std::uint64_t& out) {
+        std::string& into = doc_.unescaped_;
+        std::size_t begin = into.size();
+        into.append(raw, p);
+        for (;;) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                break;
+            }
+            if (c < 0x20) {
+                return fail("control character in a string");
+            }
+            if (c != '\\') {
+                into.push_back(static_cast<char>(c));
+                ++p;
+                continue;
+            }
+            char e = p[1];
+            p += 2;
+            switch (e) {
+            case '"':
+                into.push_back('"');
+                break;
+            case '\\':
+                into.push_back('\\');
+                break;
+            case '/':
+                into.push_back('/');
+                break;
+            case 'b':
+                into.push_back('\b');
+                break;
+            case 'f':
+                into.push_back('\f');
+                break;
+            case 'n':
+                into.push_back('\n');
+                break;
+            case 'r':
+                into.push_back('\r');
+                break;
+            case 't':
+                into.push_back('\t');
+                break;
+            case 'u': {
+                std::uint32_t cp = 0;
+                if (!read_hex4(p, cp)) {
+                    return fail("bad \\u escape");
+                }
+                p += 4;
+                if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    return fail("lone surrogate in \\u escape");
+                }
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    std::uint32_t low = 0;
+                    if (p[0] != '\\' || p[1] != 'u' || !read_hex4(p + 2, low) || low < 0xDC00 ||
+                        low > 0xDFFF) {
+                        return fail("lone surrogate in \\u escape");
+                    }
+                    p += 6;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                }
+                append_utf8(into, cp);
+                break;
+            }
+            default:
+                return fail("bad escape in a string");
+            }
+        }
+        std::size_t length = into.size() - begin;
+        std::uint64_t offset = std::uint64_t{doc_.text_size_} + begin;
+        if (length > json_node::max_length || offset > 0xFFFFFFFFu) {
+            return fail("string too long");
+        }
+        out = json_node::make_span(json_node::string_tag, static_cast<std::uint32_t>(offset), length);
+        return true;
+    }
+
+    json_document& doc_;
+    std::size_t max_depth_ = 0;
+    std::vector<std::uint64_t> scratch_;
+    std::string error_;
+    bool trailing_checked_ = false;
+};
+
+json_read_result read_json(std::string text, std::size_t max_depth) {
+    return json_builder::read(std::move(text), max_depth);
+}
+
+} // namespace kr

@@ -1,0 +1,272 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kr {
+
+// A JSON document read whole into a compact form, and views of its values.
+//
+// Reading keeps the members of every object in the order in which they stand in the text, duplicates
+// included, so a high-score table comes out in the server's order:
+//
+//     json_read_result read = read_json(std::move(body));
+//     if (!read.ok()) { /* read.error() says what is wrong */ }
+//     json_ref table = read.document().root();
+//     for (json_member record : table.members()) {      // or table.size() and table.member(i)
+//         std::optional<json_ref> name = record.value.find("userName");
+//         std::optional<json_ref> score = record.value.find("userScore");
+//         if (name && name->is_string() && score && score->is_integer()) { ... name->as_string() ... }
+//     }
+//
+// An array is read as an array; a reader that wants "object or array" (the server may render an object
+// whose keys are all small integers as an array) looks at kind() first.
+//
+// The document owns the text it was read from. Views and the string_views they hand out belong to the
+// document object: take them once it is in place, and keep it there while they are used. A value costs 8
+// bytes, a string points into the text unless it had escapes, so a document needs about as much memory
+// as its text again. Access never throws: asking a value for the wrong kind gives an empty result (0,
+// false, "", no members).
+
+enum class json_kind : std::uint8_t { null, boolean, integer, floating, string, array, object };
+
+class json_document;
+struct json_member;
+
+class json_ref {
+  public:
+    json_ref() = default;
+    json_ref(const json_document* document, std::uint32_t index) : document_(document), index_(index) {}
+
+    json_kind kind() const;
+    bool is_null() const { return kind() == json_kind::null; }
+    bool is_bool() const { return kind() == json_kind::boolean; }
+    bool is_integer() const { return kind() == json_kind::integer; }
+    bool is_number() const { return kind() == json_kind::integer || kind() == json_kind::floating; }
+    bool is_string() const { return kind() == json_kind::string; }
+    bool is_array() const { return kind() == json_kind::array; }
+    bool is_object() const { return kind() == json_kind::object; }
+
+    bool as_bool() const;
+    // An integer as is; a floating-point number is truncated toward zero, clamped to the int64 range.
+    std::int64_t as_int() const;
+    double as_double() const;
+    std::string_view as_string() const;
+
+    // Elements of an array or members of an object; 0 for anything else.
+    std::size_t size() const;
+    // Element i of an array (i < size()).
+    json_ref at(std::size_t i) const;
+    // Member i of an object (i < size()).
+    json_member member(std::size_t i) const;
+    // The first member with this name, searched in document order.
+    std::optional<json_ref> find(std::string_view key) const;
+
+    class member_range;
+    member_range members() const;
+
+  private:
+    std::uint64_t node() const;
+    const json_document* document_ = nullptr;
+    std::uint32_t index_ = 0;
+};
+
+struct json_member {
+    std::string_view key;
+    json_ref value;
+};
+
+class json_document {
+  public:
+    json_document() = default;
+    json_ref root() const { return json_ref(this, root_); }
+
+  private:
+    friend class json_ref;
+    friend class json_builder;
+
+    std::string_view text_at(std::uint32_t offset, std::uint32_t length) const {
+        if (offset >= text_size_) {
+            return std::string_view(unescaped_.data() + (offset - text_size_), length);
+        }
+        return std::string_view(text_.data() + offset, length);
+    }
+
+    // The text as read (with room for the parser's padding) and the strings that had escapes, unescaped;
+    // a string's offset counts through the text first and the unescaped strings after it.
+    std::string text_;
+    std::uint32_t text_size_ = 0;
+    std::string unescaped_;
+    // One word per value: the kind in the top 3 bits, the rest its payload (see json_builder).
+    std::vector<std::uint64_t> nodes_{0};
+    std::vector<std::uint64_t> numbers_;
+    std::uint32_t root_ = 0;
+};
+
+class json_read_result {
+  public:
+    json_read_result(json_document document, std::string error)
+        : document_(std::move(document)), error_(std::move(error)) {}
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    // The document read; a document whose root is null when reading failed.
+    json_document& document() { return document_; }
+    const json_document& document() const { return document_; }
+
+  private:
+    json_document document_;
+    std::string error_;
+};
+
+// The reader needs this many bytes of spare capacity after the text; a text that has them (the HTTP
+// client's bodies do) is read without being copied.
+constexpr std::size_t json_read_padding = 64;
+
+// Reads one JSON value (objects, arrays, strings, numbers, true, false, null, with blanks around it) and
+// nothing after it. The text is kept by the document, so pass it by move to avoid a copy. Integers that
+// fit in 64 bits signed stay integers; other numbers become doubles. Garbage, truncated text, invalid
+// UTF-8, control characters inside strings and nesting deeper than max_depth give an error.
+json_read_result read_json(std::string text, std::size_t max_depth = 512);
+
+// Node layout, shared by the reader and the views.
+namespace json_node {
+enum tag : std::uint64_t {
+    null_tag = 0,
+    bool_tag = 1,
+    small_int_tag = 2,
+    big_int_tag = 3,
+    double_tag = 4,
+    string_tag = 5,
+    array_tag = 6,
+    object_tag = 7,
+};
+constexpr int tag_shift = 61;
+constexpr std::uint64_t payload_mask = (std::uint64_t{1} << tag_shift) - 1;
+constexpr std::int64_t small_int_min = -(std::int64_t{1} << 60);
+constexpr std::int64_t small_int_max = (std::int64_t{1} << 60) - 1;
+// Strings and containers: low 32 bits offset or first child, high 29 bits length or count.
+constexpr std::uint64_t max_length = (std::uint64_t{1} << 29) - 1;
+
+inline std::uint64_t tag_of(std::uint64_t node) {
+    return node >> tag_shift;
+}
+inline std::uint64_t make(tag t, std::uint64_t payload) {
+    return (std::uint64_t{t} << tag_shift) | payload;
+}
+inline std::uint64_t make_span(tag t, std::uint32_t low, std::uint64_t length) {
+    return make(t, (length << 32) | low);
+}
+inline std::uint32_t low_of(std::uint64_t node) {
+    return static_cast<std::uint32_t>(node);
+}
+inline std::uint32_t length_of(std::uint64_t node) {
+    return static_cast<std::uint32_t>((node & payload_mask) >> 32);
+}
+inline std::int64_t small_int_of(std::uint64_t node) {
+    // Sign-extend the 61-bit payload.
+    return static_cast<std::int64_t>(node << 3) >> 3;
+}
+} // namespace json_node
+
+inline std::uint64_t json_ref::node() const {
+    return document_ ? document_->nodes_[index_] : 0;
+}
+
+inline json_kind json_ref::kind() const {
+    switch (json_node::tag_of(node())) {
+    case json_node::bool_tag:
+        return json_kind::boolean;
+    case json_node::small_int_tag:
+    case json_node::big_int_tag:
+        return json_kind::integer;
+    case json_node::double_tag:
+        return json_kind::floating;
+    case json_node::string_tag:
+        return json_kind::string;
+    case json_node::array_tag:
+        return json_kind::array;
+    case json_node::object_tag:
+        return json_kind::object;
+    default:
+        return json_kind::null;
+    }
+}
+
+inline bool json_ref::as_bool() const {
+    std::uint64_t n = node();
+    return json_node::tag_of(n) == json_node::bool_tag && (n & json_node::payload_mask) != 0;
+}
+
+inline std::string_view json_ref::as_string() const {
+    std::uint64_t n = node();
+    if (json_node::tag_of(n) != json_node::string_tag) {
+        return {};
+    }
+    return document_->text_at(json_node::low_of(n), json_node::length_of(n));
+}
+
+inline std::size_t json_ref::size() const {
+    std::uint64_t n = node();
+    std::uint64_t t = json_node::tag_of(n);
+    return (t == json_node::array_tag || t == json_node::object_tag) ? json_node::length_of(n) : 0;
+}
+
+inline json_ref json_ref::at(std::size_t i) const {
+    return json_ref(document_, json_node::low_of(node()) + static_cast<std::uint32_t>(i));
+}
+
+inline json_member json_ref::member(std::size_t i) const {
+    std::uint32_t key_index = json_node::low_of(node()) + static_cast<std::uint32_t>(2 * i);
+    std::uint64_t key = document_->nodes_[key_index];
+    return json_member{document_->text_at(json_node::low_of(key), json_node::length_of(key)),
+                       json_ref(document_, key_index + 1)};
+}
+
+inline std::optional<json_ref> json_ref::find(std::string_view key) const {
+    if (!is_object()) {
+        return std::nullopt;
+    }
+    std::size_t count = size();
+    for (std::size_t i = 0; i < count; ++i) {
+        json_member m = member(i);
+        if (m.key == key) {
+            return m.value;
+        }
+    }
+    return std::nullopt;
+}
+
+class json_ref::member_range {
+  public:
+    class iterator {
+      public:
+        iterator(const json_ref* owner, std::size_t i) : owner_(owner), i_(i) {}
+        json_member operator*() const { return owner_->member(i_); }
+        iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return i_ == other.i_; }
+
+      private:
+        const json_ref* owner_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    explicit member_range(json_ref owner) : owner_(owner) {}
+    iterator begin() const { return iterator(&owner_, 0); }
+    iterator end() const { return iterator(&owner_, owner_.is_object() ? owner_.size() : 0); }
+
+  private:
+    json_ref owner_;
+};
+
+inline json_ref::member_range json_ref::members() const {
+    return member_range(*this);
+}
+
+} // namespace kr

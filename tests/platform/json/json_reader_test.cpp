@@ -1,0 +1,193 @@
+#include "platform/json/json_value.h"
+#include "platform/json/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kr {
+namespace {
+
+struct round_trip_case {
+    std::string text;
+    std::string compact;
+};
+
+TEST(json_reader, reads_documents_and_writes_them_back_in_document_order) {
+    const std::vector<round_trip_case> cases = {
+        {R"( { "z" : 1, "a" : [true, false, null, "x"], "m" : {} } )",
+         R"({"z":1,"a":[true,false,null,"x"],"m":{}})"},
+        {R"({"k":1,"k":2})", R"({"k":1,"k":2})"},
+        {R"([[],[[]],{"":""}])", R"([[],[[]],{"":""}])"},
+        {R"("a\"b\\c\/d\n\t\u00e9\ud83d\ude00")", "\"a\\\"b\\\\c/d\\n\\t\xC3\xA9\xF0\x9F\x98\x80\""},
+        {R"({"na\u006De":"Bu\u0064i"})", R"({"name":"Budi"})"},
+        {"\"Rp10.000,- \xE2\x82\xAC\"", "\"Rp10.000,- \xE2\x82\xAC\""},
+        {" 7 ", "7"},
+        {"true", "true"},
+        {"null", "null"},
+        {"-0", "0"},
+        {"1.5", "1.5"},
+        {"1e3", "1000"},
+        {"-2.5E-3", "-0.0025"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"1152921504606846975", "1152921504606846975"},
+        {"1152921504606846976", "1152921504606846976"},
+        {"-1152921504606846976", "-1152921504606846976"},
+        {"-1152921504606846977", "-1152921504606846977"},
+        {"18446744073709551615", "18446744073709551616"},
+        {"123456789012345678901234567890", "1.2345678901234568e+29"},
+    };
+    for (const round_trip_case& c : cases) {
+        json_read_result read = read_json(c.text);
+        ASSERT_TRUE(read.ok()) << c.text << ": " << read.error();
+        EXPECT_EQ(to_json(read.document().root()), c.compact) << c.text;
+    }
+}
+
+TEST(json_reader, refuses_garbage_with_a_message) {
+    std::string deep(600, '[');
+    deep += std::string(600, ']');
+    const std::vector<std::string> cases = {
+        "",
+        "   ",
+        "{",
+        R"({"a":1)",
+        "[1,2",
+        R"({"a" 1})",
+        R"({"a":})",
+        "nul",
+        "tru",
+        "nulll",
+        "[1,]",
+        R"({"a":1,})",
+        "01",
+        "+1",
+        "1 2",
+        "{} x",
+        "[] []",
+        R"("abc)",
+        "'a'",
+        "NaN",
+        "Infinity",
+        "-",
+        "1.",
+        ".5",
+        "1e",
+        "\"a\x01"
+        "b\"",
+        R"("\x")",
+        R"("\u12")",
+        R"("\ud800")",
+        R"("\udc00x")",
+        R"("\ud800\u0041")",
+        "\"\xFF\"",
+        "\"\xC3\"",
+        "{\"\xED\xA0\x80\":1}",
+        R"({1:2})",
+        "[1 2]",
+        deep,
+    };
+    for (const std::string& text : cases) {
+        json_read_result read = read_json(text);
+        EXPECT_FALSE(read.ok()) << text;
+        EXPECT_EQ(read.error().rfind("invalid JSON: ", 0), 0u) << read.error();
+        EXPECT_TRUE(read.document().root().is_null());
+    }
+}
+
+TEST(json_reader, finds_quotes_escapes_and_control_characters_at_every_position) {
+    // Strings are scanned a word at a time: put the interesting byte at each offset of two words.
+    for (std::size_t length = 0; length < 20; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            std::string plain(length, 'a');
+            std::string escaped = plain;
+            escaped.insert(at, "\\n");
+            std::string expected = plain;
+            expected.insert(at, "\n");
+            json_read_result read = read_json("[\"" + escaped + "\",\"" + plain + "\"]");
+            ASSERT_TRUE(read.ok()) << read.error();
+            EXPECT_EQ(read.document().root().at(0).as_string(), expected);
+            EXPECT_EQ(read.document().root().at(1).as_string(), plain);
+
+            std::string control = plain;
+            control.insert(at, "\x1f");
+            EXPECT_FALSE(read_json("{\"" + control + "\":1}").ok()) << length << " " << at;
+            EXPECT_FALSE(read_json("\"" + control + "\"").ok()) << length << " " << at;
+        }
+    }
+}
+
+TEST(json_reader, nesting_up_to_the_limit_is_read) {
+    std::string text = std::string(100, '[') + std::string(100, ']');
+    EXPECT_TRUE(read_json(text, 100).ok());
+    EXPECT_FALSE(read_json(text, 99).ok());
+}
+
+TEST(json_reader, views_give_kinds_values_and_members) {
+    json_read_result read = read_json(
+        R"({"userName":"Budi","userScore":120,"f":2.75,"ok":true,"list":[3,"x"],"userName":"dup"})");
+    ASSERT_TRUE(read.ok());
+    json_ref root = read.document().root();
+    ASSERT_EQ(root.kind(), json_kind::object);
+    ASSERT_EQ(root.size(), 6u);
+    EXPECT_EQ(root.member(0).key, "userName");
+    EXPECT_EQ(root.find("userName")->as_string(), "Budi");
+    EXPECT_EQ(root.find("userScore")->as_int(), 120);
+    EXPECT_TRUE(root.find("userScore")->is_integer());
+    EXPECT_EQ(root.find("f")->kind(), json_kind::floating);
+    EXPECT_EQ(root.find("f")->as_int(), 2);
+    EXPECT_DOUBLE_EQ(root.find("f")->as_double(), 2.75);
+    EXPECT_TRUE(root.find("ok")->as_bool());
+    EXPECT_FALSE(root.find("missing").has_value());
+
+    json_ref list = *root.find("list");
+    ASSERT_TRUE(list.is_array());
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.at(0).as_int(), 3);
+    EXPECT_EQ(list.at(1).as_string(), "x");
+    EXPECT_FALSE(list.find("x").has_value());
+    EXPECT_EQ(list.members().begin(), list.members().end());
+
+    // Asking for the wrong kind gives empty results rather than garbage.
+    json_ref name = *root.find("userName");
+    EXPECT_EQ(name.as_int(), 0);
+    EXPECT_FALSE(name.as_bool());
+    EXPECT_EQ(name.size(), 0u);
+    EXPECT_EQ(root.as_string(), "");
+
+    std::vector<std::string> keys;
+    for (json_member m : root.members()) {
+        keys.emplace_back(m.key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"userName", "userScore", "f", "ok", "list", "userName"}));
+}
+
+TEST(json_reader, a_large_table_keeps_every_record_in_order_and_survives_a_move) {
+    std::string body = "{";
+    for (int i = 0; i < 20000; ++i) {
+        if (i > 0) {
+            body += ',';
+        }
+        std::string name = "p" + std::to_string((i * 7919) % 20000) + (i % 3 == 0 ? "\\u00e9" : "");
+        body +=
+            "\"" + name + "\":{\"userScore\":" + std::to_string(i - 500) + ",\"userName\":\"" + name + "\"}";
+    }
+    body += "}";
+    json_read_result read = read_json(std::move(body));
+    ASSERT_TRUE(read.ok()) << read.error();
+    json_document document = std::move(read.document());
+    json_ref table = document.root();
+    ASSERT_EQ(table.size(), 20000u);
+    for (int i = 0; i < 20000; i += 997) {
+        json_member record = table.member(static_cast<std::size_t>(i));
+        std::string name = "p" + std::to_string((i * 7919) % 20000) + (i % 3 == 0 ? "\xC3\xA9" : "");
+        EXPECT_EQ(record.key, name);
+        EXPECT_EQ(record.value.find("userName")->as_string(), name);
+        EXPECT_EQ(record.value.find("userScore")->as_int(), i - 500);
+    }
+}
+
+} // namespace
+} // namespace kr
