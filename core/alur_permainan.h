@@ -74,6 +74,7 @@ template <class G> void daftarkan_alur(type_builder<G>& t) {
     t.field("terjawab", &alur_permainan::terjawab)
         .field("skor", &alur_permainan::skor)
         .field("nyawa", &alur_permainan::nyawa)
+        .field("last_timer", &alur_permainan::last_timer)
         .field("gameover_kondisi", &alur_permainan::gameover_kondisi)
         .field("timer_text", &alur_permainan::timer_text)
         .field("suara_timer", &alur_permainan::suara_timer)

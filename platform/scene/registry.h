@@ -151,6 +151,21 @@ template <> struct value_traits<std::string> {
     static void copy(const std::string& from, std::string& to, const remap_fn&) { to = from; }
 };
 
+// A started routine reads as its number (null for none). A scene cannot start one, so it can only write
+// null; a clone starts with none of its own.
+template <> struct value_traits<routine_handle> {
+    static constexpr bool reference = false;
+    static std::string kind(const registry&) { return "a routine handle (null in a scene)"; }
+    static void read(const json& j, routine_handle& out, const value_context& ctx) {
+        if (!j.is_null()) {
+            throw value_error("expected " + kind(*ctx.types));
+        }
+        out = {};
+    }
+    static json write(const routine_handle& v) { return v ? json(v.id) : json(nullptr); }
+    static void copy(const routine_handle&, routine_handle& to, const remap_fn&) { to = {}; }
+};
+
 template <> struct value_traits<vec2> {
     static constexpr bool reference = false;
     static std::string kind(const registry&) { return "a vector [x, y]"; }
