@@ -2,12 +2,16 @@
 
 #include "games/quiz/register.h"
 #include "platform/controls/register_controls.h"
+#include "shell/register.h"
+#include "ui/register.h"
 
 namespace kr {
 
 void register_components(registry& types) {
     register_controls(types);
     register_quiz(types);
+    register_shell(types);
+    register_ui(types);
 }
 
 } // namespace kr

@@ -26,6 +26,8 @@ class sprite : public component {
     std::string picture;
     color tint{};
     vec2 size{1.0f, 1.0f};
+    // Clear: the sprite is not drawn, while its object stays active.
+    bool enabled = true;
 };
 
 // A flat 3D mesh drawn as a box of its material's colour.

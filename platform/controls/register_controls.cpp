@@ -93,7 +93,8 @@ void register_controls(registry& types) {
     types.add<sprite>("sprite")
         .field("picture", &sprite::picture)
         .field("color", &sprite::tint)
-        .field("size", &sprite::size);
+        .field("size", &sprite::size)
+        .field("enabled", &sprite::enabled);
     types.add<mesh>("mesh").field("material_color", &mesh::material_color).field("size", &mesh::size);
 
     types.add<sound_player>("sound_player")
