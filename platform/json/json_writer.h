@@ -46,6 +46,9 @@ class json_writer {
 // the result is always valid JSON.
 void append_json_string(std::string& out, std::string_view text);
 
+// Whether text is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
 // A read value written back as compact JSON.
 std::string to_json(json_ref value);
 

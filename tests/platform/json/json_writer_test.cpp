@@ -51,7 +51,11 @@ TEST(json_writer, escapes_strings_and_keeps_utf8) {
         EXPECT_EQ(out, c.json);
         json_read_result back = read_json(out);
         ASSERT_TRUE(back.ok()) << out << ": " << back.error();
+        EXPECT_TRUE(is_valid_utf8(out));
     }
+    EXPECT_TRUE(is_valid_utf8("Bud\xC3\xAD \xF4\x8F\xBF\xBF"));
+    EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));
+    EXPECT_FALSE(is_valid_utf8("bad\xFF"));
 }
 
 TEST(json_writer, numbers_read_back_as_written) {

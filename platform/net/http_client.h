@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace kr {
+
+// HTTP GET and PUT for the game's frame loop. Transfers run on a worker thread of the client's own;
+// their results wait there until the main loop calls poll(), which runs the callbacks on the main thread,
+// in the order the requests finished. Nothing here blocks: get() and put() only queue the request.
+//
+//     http_client http;
+//     http.get(base + table + "/" + percent_encode_segment(name) + ".json",
+//              [](int status, std::string body) { /* 2xx: body is the answer */ },
+//              [](std::string error) { /* network failure or non-2xx */ });
+//     ...
+//     http.poll();   // once per frame
+//
+// Answers: a 2xx status calls on_done with the status and the body. Every other status calls on_fail,
+// because the game treats any error status as a failed request; the text then names the status and, when
+// the body is a JSON object with an "error" member (as the score server and Firebase send), its message:
+// "HTTP 400: Invalid path: Invalid token in path". A network failure calls on_fail with curl's message.
+// Every request ends in exactly one of the two callbacks, always from inside poll().
+//
+// A body handed to on_done has room for the JSON reader's padding, so read_json(std::move(body)) reads it
+// without a copy.
+//
+// Requests have no time limit of their own (callers keep their own watch) and are never cancelled while
+// the client lives. Destroying the client abandons requests still in flight: their callbacks never run,
+// and the destructor only waits for the worker to close its connections. Do not destroy the client from
+// inside one of its callbacks. HTTPS checks certificates against the system's authorities; only http and
+// https addresses are fetched, and redirects are not followed.
+class http_client {
+  public:
+    using done_handler = std::function<void(int status, std::string body)>;
+    using fail_handler = std::function<void(std::string error)>;
+
+    struct options {
+        // A larger answer fails instead of filling memory (a high-score table of a million records is
+        // about 50 MB).
+        std::size_t max_response_bytes = std::size_t{512} << 20;
+    };
+
+    http_client();
+    explicit http_client(options opts);
+    ~http_client();
+    http_client(const http_client&) = delete;
+    http_client& operator=(const http_client&) = delete;
+
+    void get(std::string url, done_handler on_done, fail_handler on_fail);
+    // Sends json_body with the content type application/json.
+    void put(std::string url, std::string json_body, done_handler on_done, fail_handler on_fail);
+
+    // Runs the callbacks of every request that has finished since the last call. Main thread only; the
+    // callbacks may start new requests.
+    void poll();
+
+    // Requests whose callback has not run yet.
+    std::size_t pending() const { return handlers_.size(); }
+
+    struct worker;
+
+  private:
+    struct handlers {
+        done_handler on_done;
+        fail_handler on_fail;
+    };
+    void start(std::string method, std::string url, std::string body, done_handler on_done,
+               fail_handler on_fail);
+
+    std::unique_ptr<worker> worker_;
+    std::unordered_map<std::uint64_t, handlers> handlers_;
+    std::uint64_t next_id_ = 1;
+};
+
+} // namespace kr

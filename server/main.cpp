@@ -1,0 +1,139 @@
+// kenal-rupiah-skor: the score server on its own, for a classroom or for tests.
+#include "server/score_server.h"
+
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* usage = R"(Usage: kenal-rupiah-skor --db FILE [options]
+
+Serves the Kenal Rupiah high-score tables over HTTP, in the form of the Firebase
+Realtime Database REST interface (GET, PUT and DELETE of /<path>.json).
+
+  --db FILE            the SQLite database file (created when missing)
+  --listen ADDR:PORT   where to listen (default 127.0.0.1:0; port 0 picks a free
+                       port). The first line on standard output tells the address.
+  --max-body BYTES     the largest PUT body accepted (default 16777216)
+  --threads N          connections served at once (default 64)
+  --busy-timeout MS    how long to wait for a database that another program
+                       holds locked (default 5000)
+  --quiet              no access log on standard error
+  --help               this text
+
+SIGINT or SIGTERM stops the server after the requests being served.
+)";
+
+bool parse_number(std::string_view text, long long min, long long max, long long& out) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    std::string copy(text);
+    long long value = std::strtoll(copy.c_str(), &end, 10);
+    if (*end != '\0' || value < min || value > max) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parse_listen(std::string_view text, kr::score_server::settings& config) {
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    std::string_view host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    long long port = 0;
+    if (host.empty() || !parse_number(text.substr(colon + 1), 0, 65535, port)) {
+        return false;
+    }
+    config.address = std::string(host);
+    config.port = static_cast<int>(port);
+    return true;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "kenal-rupiah-skor: %s\n", message.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kr::score_server::settings config;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        long long number = 0;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (arg == "--quiet") {
+            config.log = kr::score_server::access_log::off;
+        } else if (arg == "--db") {
+            const char* v = value();
+            if (v == nullptr || *v == '\0') {
+                return fail("--db needs a file name");
+            }
+            config.db_path = v;
+        } else if (arg == "--listen") {
+            const char* v = value();
+            if (v == nullptr || !parse_listen(v, config)) {
+                return fail("--listen needs ADDR:PORT, for example 127.0.0.1:8080");
+            }
+        } else if (arg == "--max-body") {
+            const char* v = value();
+            if (v == nullptr || !parse_number(v, 1, 1LL << 40, number)) {
+                return fail("--max-body needs a number of bytes");
+            }
+            config.max_body_bytes = static_cast<std::size_t>(number);
+        } else if (arg == "--threads") {
+            const char* v = value();
+            if (v == nullptr || !parse_number(v, 1, 4096, number)) {
+                return fail("--threads needs a number from 1 to 4096");
+            }
+            config.threads = static_cast<int>(number);
+        } else if (arg == "--busy-timeout") {
+            const char* v = value();
+            if (v == nullptr || !parse_number(v, 0, 3600000, number)) {
+                return fail("--busy-timeout needs a number of milliseconds");
+            }
+            config.busy_timeout_ms = static_cast<int>(number);
+        } else {
+            return fail("unknown option " + std::string(arg) + " (see --help)");
+        }
+    }
+    if (config.db_path.empty()) {
+        return fail("--db FILE is required (see --help)");
+    }
+
+    // Signals go to the thread that waits for them below, not to the server's threads.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    kr::score_server server(config);
+    if (!server.start()) {
+        std::fprintf(stderr, "kenal-rupiah-skor: %s\n", server.error().c_str());
+        return 1;
+    }
+    std::printf("listening on %s\n", server.base_address().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stop_signals, &received);
+    std::fprintf(stderr, "kenal-rupiah-skor: stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    server.stop();
+    return 0;
+}

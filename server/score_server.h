@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace kr {
+
+class tree_store;
+class http_listener;
+
+// The score server: the part of the Firebase Realtime Database REST interface that the game uses, kept in
+// one SQLite file. The game starts one on 127.0.0.1 when no score address is set; kenal-rupiah-skor runs
+// one alone for a classroom.
+//
+//     score_server server({.db_path = folder + "/skor.db"});
+//     if (!server.start()) { log_line("server", server.error()); }
+//     std::string base = server.base_address();   // "http://127.0.0.1:PORT/"
+//     ...
+//     server.stop();   // also done by the destructor
+//
+// Requests: GET, PUT and DELETE of "/<path>.json" (see rest_path.h for the path rules and tree_store.h for
+// the storage). GET answers the value at the path or null; PUT stores its body there, replacing what was
+// there, and answers the value as stored; DELETE removes it and answers null. Errors answer a status and
+// {"error":"..."} and change nothing. Answers have the content type application/json; charset=utf-8.
+//
+// Connections are served by a pool of threads. stop() waits for the requests being served; an idle
+// keep-alive connection ends within keep_alive, a stalled one within read_timeout.
+class score_server {
+  public:
+    enum class access_log { on, off };
+
+    struct settings {
+        std::string db_path;
+        std::string address = "127.0.0.1";
+        // 0 picks a free port.
+        int port = 0;
+        std::size_t max_body_bytes = std::size_t{16} << 20;
+        int threads = 64;
+        std::chrono::milliseconds read_timeout{5000};
+        std::chrono::seconds keep_alive{2};
+        int busy_timeout_ms = 5000;
+        // One line per request on standard error: time, method, path, status, duration.
+        access_log log = access_log::on;
+    };
+
+    explicit score_server(settings config);
+    ~score_server();
+    score_server(const score_server&) = delete;
+    score_server& operator=(const score_server&) = delete;
+
+    // Opens the database, binds the address and starts serving; false with error() when one of them fails.
+    bool start();
+    void stop();
+
+    const std::string& error() const { return error_; }
+    int port() const { return port_; }
+    // "http://ADDRESS:PORT/", the base address the game puts table names after.
+    std::string base_address() const;
+
+  private:
+    settings config_;
+    std::string error_;
+    int port_ = 0;
+    std::unique_ptr<tree_store> store_;
+    std::unique_ptr<http_listener> http_;
+    std::thread listener_;
+};
+
+} // namespace kr

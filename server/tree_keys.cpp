@@ -1,0 +1,114 @@
+#include "server/tree_keys.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace kr {
+
+namespace {
+
+constexpr char integer_tag = '\x01';
+constexpr char text_tag = '\x02';
+constexpr std::size_t integer_size = 5;
+
+} // namespace
+
+bool valid_key(std::string_view key) {
+    if (key.empty()) {
+        return false;
+    }
+    for (char ch : key) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F || c == '.' || c == '$' || c == '#' || c == '[' || c == ']' || c == '/') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t path_bytes(const tree_path& path) {
+    std::size_t bytes = path.empty() ? 0 : path.size() - 1;
+    for (const std::string& key : path) {
+        bytes += key.size();
+    }
+    return bytes;
+}
+
+std::optional<std::int32_t> integer_key(std::string_view key) {
+    std::size_t digits = (!key.empty() && key.front() == '-') ? 1 : 0;
+    if (key.size() == digits || key.size() - digits > 10) {
+        return std::nullopt;
+    }
+    if (key[digits] == '0' && (key.size() > digits + 1 || digits == 1)) {
+        return std::nullopt;
+    }
+    std::int32_t value = 0;
+    auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
+    if (error != std::errc() || end != key.data() + key.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void append_encoded_key(std::string& out, std::string_view key) {
+    if (std::optional<std::int32_t> number = integer_key(key)) {
+        std::uint32_t bits = static_cast<std::uint32_t>(*number) ^ 0x80000000u;
+        out.push_back(integer_tag);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<char>((bits >> shift) & 0xFF));
+        }
+        return;
+    }
+    out.push_back(text_tag);
+    out.append(key);
+    out.push_back('\0');
+}
+
+std::string encode_path(const tree_path& path) {
+    std::string out;
+    for (const std::string& key : path) {
+        append_encoded_key(out, key);
+    }
+    return out;
+}
+
+bool take_encoded_key(std::string_view& encoded, std::string_view& key) {
+    if (encoded.empty()) {
+        return false;
+    }
+    std::size_t length = 0;
+    if (encoded.front() == integer_tag) {
+        length = integer_size;
+        if (encoded.size() < length) {
+            return false;
+        }
+    } else if (encoded.front() == text_tag) {
+        std::size_t end = encoded.find('\0', 1);
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        length = end + 1;
+    } else {
+        return false;
+    }
+    key = encoded.substr(0, length);
+    encoded.remove_prefix(length);
+    return true;
+}
+
+void append_decoded_key(std::string& out, std::string_view encoded_key) {
+    if (encoded_key.front() == integer_tag) {
+        std::uint32_t bits = 0;
+        for (std::size_t i = 1; i < integer_size; ++i) {
+            bits = (bits << 8) | static_cast<unsigned char>(encoded_key[i]);
+        }
+        char digits[12];
+        auto result =
+            std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(bits ^ 0x80000000u));
+        out.append(digits, result.ptr);
+        return;
+    }
+    out.append(encoded_key.substr(1, encoded_key.size() - 2));
+}
+
+} // namespace kr

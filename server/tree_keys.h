@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kr {
+
+// The keys of the score server's tree follow Firebase's rules, and so does the order in which the members
+// of an object are answered.
+constexpr std::size_t max_path_bytes = 768;
+constexpr std::size_t max_path_depth = 32;
+
+using tree_path = std::vector<std::string>;
+
+// Not empty; no ".", "$", "#", "[", "]", "/"; no ASCII control characters (0-31, 127).
+bool valid_key(std::string_view key);
+
+// The length of a path written as "a/b/c", which is what the 768-byte limit counts.
+std::size_t path_bytes(const tree_path& path);
+
+// A key that is a 32-bit integer in its plain form ("0", "42", "-7"; not "007", "-0" or "+1"). Such keys
+// come first in an object, in numeric order; all others follow in byte order.
+std::optional<std::int32_t> integer_key(std::string_view key);
+
+// Keys are stored in an encoded form whose byte order is that member order, and in which a path's
+// encoding is a prefix of the encodings of everything below it: an integer key is 0x01 and the number in
+// four bytes (sign bit flipped, big-endian), any other key is 0x02, its bytes and 0x00 (keys never hold
+// a 0x00 byte).
+void append_encoded_key(std::string& out, std::string_view key);
+std::string encode_path(const tree_path& path);
+
+// Everything below an encoded path, and the path itself, lies in [path, path + 0x03).
+constexpr char after_subtree = '\x03';
+
+// Splits the first key off an encoded path; false when the rest is malformed.
+bool take_encoded_key(std::string_view& encoded, std::string_view& key);
+// The key as text, from its encoded form as take_encoded_key gives it.
+void append_decoded_key(std::string& out, std::string_view encoded_key);
+
+} // namespace kr

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/json/json_value.h"
+#include "server/tree_keys.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kr {
+
+class sqlite_connection;
+
+// The answer of a read or a write: the JSON as stored, or an error text.
+struct store_answer {
+    enum class outcome { ok, busy, failed };
+    outcome result = outcome::ok;
+    std::string body;
+};
+
+// The score server's tree in one SQLite file (WAL): a row per leaf, keyed by its encoded path, so that a
+// subtree is one range of the primary key and comes out in the order the answers need.
+//
+// Reads run on any thread, each on a connection of its own from a pool. Writes go to one writer thread
+// that commits every write waiting at that moment in a single transaction (each in a savepoint of its
+// own), so concurrent writers share the cost of a commit; write() returns only after the commit.
+class tree_store {
+  public:
+    struct settings {
+        std::string path;
+        int busy_timeout_ms = 5000;
+    };
+
+    // Opens or creates the database; nullptr and an error text when that fails (the file is locked by
+    // another program, is not a database, or belongs to something else).
+    static std::unique_ptr<tree_store> open(const settings& config, std::string& error);
+    ~tree_store();
+    tree_store(const tree_store&) = delete;
+    tree_store& operator=(const tree_store&) = delete;
+
+    store_answer read(const tree_path& path);
+    // Replaces the subtree at path with value (null or empty removes it, with any parent left empty);
+    // answers the value as stored. The value must have passed check_data().
+    store_answer write(const tree_path& path, json_ref value);
+
+  private:
+    struct write_job {
+        const tree_path* path = nullptr;
+        json_ref value;
+        bool done = false;
+        store_answer answer;
+    };
+    struct connection;
+
+    explicit tree_store(settings config);
+    std::unique_ptr<connection> take_reader(std::string& error);
+    void give_back(std::unique_ptr<connection> reader);
+    void run_writer();
+    void commit_batch(std::vector<write_job*>& batch);
+
+    settings config_;
+    std::unique_ptr<connection> writer_connection_;
+
+    std::mutex readers_mutex_;
+    std::vector<std::unique_ptr<connection>> idle_readers_;
+
+    std::mutex jobs_mutex_;
+    std::condition_variable jobs_ready_;
+    std::condition_variable jobs_done_;
+    std::deque<write_job*> jobs_;
+    bool stopping_ = false;
+    std::thread writer_;
+};
+
+} // namespace kr
