@@ -1,0 +1,196 @@
+// A whole quiz played against the real game: the headless executable reads driver commands from a pipe and
+// answers each with one line, so the test can read the answer key and tap the option that carries it.
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace kr {
+namespace {
+
+// One conversation with `kenal-rupiah --headless --script -`.
+class percakapan {
+  public:
+    percakapan(const std::string& data_dir, int seed) {
+        int ke_game[2] = {-1, -1};
+        int dari_game[2] = {-1, -1};
+        if (pipe(ke_game) != 0 || pipe(dari_game) != 0) {
+            throw std::runtime_error("cannot make pipes");
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(ke_game[0], STDIN_FILENO);
+            dup2(dari_game[1], STDOUT_FILENO);
+            close(ke_game[1]);
+            close(dari_game[0]);
+            const std::string exe = std::string(KR_BINARY_DIR) + "/kenal-rupiah";
+            const std::string benih = std::to_string(seed);
+            execl(exe.c_str(), exe.c_str(), "--headless", "--script", "-", "--seed", benih.c_str(),
+                  "--data-dir", data_dir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ke_game[0]);
+        close(dari_game[1]);
+        tulis_ = ke_game[1];
+        baca_ = dari_game[0];
+    }
+    percakapan(const percakapan&) = delete;
+    percakapan& operator=(const percakapan&) = delete;
+    ~percakapan() {
+        close(tulis_);
+        close(baca_);
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+    }
+
+    // Sends one command and returns its one-line answer. A game that answers nothing within ten seconds or
+    // has ended ends the test: every later command would fail the same way.
+    std::string tanya(const std::string& perintah) {
+        const std::string baris = perintah + "\n";
+        if (write(tulis_, baris.data(), baris.size()) != static_cast<ssize_t>(baris.size())) {
+            throw std::runtime_error("the game took no command: " + perintah);
+        }
+        std::string jawaban;
+        while (true) {
+            pollfd p{baca_, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0) {
+                throw std::runtime_error("no answer to: " + perintah);
+            }
+            char c = 0;
+            if (read(baca_, &c, 1) != 1) {
+                throw std::runtime_error("the game ended at: " + perintah);
+            }
+            if (c == '\n') {
+                return jawaban;
+            }
+            jawaban.push_back(c);
+        }
+    }
+    // The answer read as JSON (a text, a number or a flag).
+    nlohmann::json nilai(const std::string& perintah) {
+        const std::string jawaban = tanya(perintah);
+        const nlohmann::json j = nlohmann::json::parse(jawaban, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << perintah << " -> " << jawaban;
+        return j;
+    }
+    void lakukan(const std::string& perintah) { EXPECT_EQ(tanya(perintah), "ok") << perintah; }
+
+  private:
+    pid_t pid_ = -1;
+    int tulis_ = -1;
+    int baca_ = -1;
+};
+
+constexpr std::array<const char*, 4> huruf{"A", "B", "C", "D"};
+
+class main_kuis : public ::testing::Test {
+  protected:
+    main_kuis() : game_(data_.path().string(), 2024) {}
+
+    std::string teks(const std::string& path) { return game_.nilai("text " + path).get<std::string>(); }
+    bool aktif(const std::string& path) { return game_.nilai("active " + path).get<bool>(); }
+    int nyawa() { return game_.nilai("get Canvas/kuis kuis nyawa").get<int>(); }
+    int terjawab() { return game_.nilai("get Canvas/kuis kuis terjawab").get<int>(); }
+
+    // Taps the option whose text is the key (or, for a wrong answer, the first one whose text is not).
+    void jawab(bool benar) {
+        const std::string kunci = game_.nilai("get @kuis kuis kunci_jawaban").get<std::string>();
+        for (const char* h : huruf) {
+            const std::string tombol = std::string("Canvas/kuis/") + h;
+            if ((teks(tombol + "/label") == kunci) == benar) {
+                game_.lakukan("tap " + tombol);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no option fits, key " << kunci;
+    }
+    // The first n life slots hold their heart, the others are empty.
+    void hati_tersisa(int n) {
+        const nlohmann::json nyawa = game_.nilai("dump Canvas/kuis/nyawa");
+        ASSERT_EQ(nyawa["children"].size(), 4u);
+        for (std::size_t slot = 0; slot < 4; ++slot) {
+            EXPECT_EQ(nyawa["children"][slot]["children"].size(),
+                      slot < static_cast<std::size_t>(n) ? 1u : 0u)
+                << "slot " << slot;
+        }
+    }
+
+    testing::temp_folder data_;
+    percakapan game_;
+};
+
+TEST_F(main_kuis, a_whole_game_from_the_first_question_to_the_final_screen) {
+    game_.lakukan("load kuis");
+    int skor = 0;
+    // Answers question n right; `waktu` is what the countdown shows before the tap.
+    auto benar = [&](int n, const std::string& waktu) {
+        SCOPED_TRACE("question " + std::to_string(n));
+        EXPECT_EQ(terjawab(), n);
+        EXPECT_EQ(teks("Canvas/kuis/waktu/timer"), waktu);
+        jawab(true);
+        EXPECT_TRUE(aktif("Canvas/kuis/feed_benar"));
+        game_.lakukan("wait 0.6");
+        skor += n <= 5 ? 5 : 15;
+        EXPECT_EQ(teks("Canvas/kuis/nilai/skor"), std::to_string(skor));
+        game_.lakukan("tap #lanjut");
+        EXPECT_FALSE(aktif("Canvas/kuis/feed_benar"));
+    };
+    for (int n = 1; n <= 16; ++n) {
+        benar(n, n <= 5 ? "00 : 30" : "00 : 59");
+        const std::string soal = teks("Canvas/kuis/papan_soal/soal");
+        if (n + 1 >= 15 && soal.find(" membeli ") != std::string::npos) {
+            EXPECT_NE(soal.find(" dan harga 1 "), std::string::npos) << soal;
+        }
+    }
+    EXPECT_EQ(skor, 25 + 11 * 15);
+
+    // Loss 1: a wrong answer.
+    jawab(false);
+    EXPECT_TRUE(aktif("Canvas/kuis/feed_salah"));
+    EXPECT_EQ(nyawa(), 3);
+    hati_tersisa(3);
+    game_.lakukan("tap #lanjut");
+    // Loss 2: the countdown runs out, and the next question comes by itself.
+    game_.lakukan("wait 59.5");
+    EXPECT_EQ(nyawa(), 2);
+    EXPECT_EQ(terjawab(), 19);
+    EXPECT_EQ(teks("Canvas/kuis/waktu/timer"), "00 : 00");
+    hati_tersisa(2);
+    // A second after the expiry the new countdown takes the display over.
+    game_.lakukan("wait 0.6");
+    benar(19, "00 : 58");
+    // Losses 3 and 4; with no heart left the game goes on.
+    jawab(false);
+    game_.lakukan("tap #lanjut");
+    game_.lakukan("wait 59.5");
+    EXPECT_EQ(nyawa(), 0);
+    hati_tersisa(0);
+    EXPECT_TRUE(aktif("Canvas/kuis"));
+    game_.lakukan("wait 0.6");
+    benar(22, "00 : 58");
+    // Loss 5: the final screen follows a second later, with the score.
+    jawab(false);
+    game_.lakukan("wait 0.5");
+    EXPECT_TRUE(aktif("Canvas/kuis"));
+    game_.lakukan("wait 0.6");
+    EXPECT_FALSE(aktif("Canvas/kuis"));
+    EXPECT_TRUE(aktif("Canvas/hasil_akhir"));
+    EXPECT_EQ(teks("Canvas/hasil_akhir/papan_hasil/skor_akhir"), std::to_string(skor));
+    EXPECT_EQ(skor, 25 + 13 * 15);
+}
+
+} // namespace
+} // namespace kr
