@@ -2,6 +2,7 @@
 
 #include "platform/device/log.h"
 #include "platform/json/json_writer.h"
+#include "server/growing_thread_pool.h"
 #include "server/rest_path.h"
 #include "server/tree_json.h"
 #include "server/tree_store.h"
@@ -154,7 +155,7 @@ bool score_server::start() {
 
     auto http = std::make_unique<http_listener>();
     int threads = config_.threads > 0 ? config_.threads : 1;
-    http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http->new_task_queue = [threads] { return new growing_thread_pool(static_cast<std::size_t>(threads)); };
     auto read_timeout = config_.read_timeout.count();
     http->set_read_timeout(read_timeout / 1000, (read_timeout % 1000) * 1000);
     http->set_write_timeout(5, 0);
@@ -190,9 +191,29 @@ bool score_server::start() {
         // A PUT goes on to the handler below once its body has been read.
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http->Put(".*", [store](const httplib::Request& req, httplib::Response& res) {
+    // The body is taken through a content reader: the library's own reading would refuse bodies over
+    // 8 KB sent as form data, which is what curl -d sends unless told otherwise.
+    std::size_t max_body = config_.max_body_bytes;
+    http->Put(".*", [store, max_body](const httplib::Request& req, httplib::Response& res,
+                                      const httplib::ContentReader& content_reader) {
         rest_target target = parse_rest_target(req.target);
-        json_read_result body = read_json(req.body);
+        std::string text;
+        std::uint64_t announced = req.get_header_value<std::uint64_t>("Content-Length");
+        if (announced <= max_body) {
+            text.reserve(static_cast<std::size_t>(announced) + json_read_padding);
+        }
+        bool complete = content_reader([&text](const char* data, std::size_t length) {
+            text.append(data, length);
+            return true;
+        });
+        if (!complete) {
+            // The library has set the status (413 for a body over the limit); the error handler words it.
+            if (res.status < 400) {
+                res.status = 400;
+            }
+            return;
+        }
+        json_read_result body = read_json(std::move(text));
         if (!body.ok()) {
             answer_error(res, 400, "Invalid data; couldn't parse JSON object, array, or value.");
             return;
@@ -205,7 +226,6 @@ bool score_server::start() {
         }
         answer_store(res, store->write(target.path, value));
     });
-    std::size_t max_body = config_.max_body_bytes;
     http->set_error_handler(httplib::Server::HandlerWithResponse([max_body](const httplib::Request& req,
                                                                             httplib::Response& res) {
         if (!res.body.empty()) {

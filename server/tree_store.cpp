@@ -166,8 +166,17 @@ std::unique_ptr<tree_store> tree_store::open(const settings& config, std::string
     if (!writer->prepare()) {
         return refuse("its table is not a score table");
     }
+    auto checkpoints = std::make_unique<connection>();
+    if (!checkpoints->db.open(config.path, sqlite_connection::create::never, config.busy_timeout_ms)) {
+        return refuse("it cannot be opened twice");
+    }
+    // Checkpoints run on their own thread, not inside a writer's commit.
+    db.exec("PRAGMA wal_autocheckpoint=0");
+    sqlite3_wal_hook(db.handle(), &tree_store::on_wal_commit, store.get());
+    store->checkpoint_connection_ = std::move(checkpoints);
     store->writer_connection_ = std::move(writer);
     store->writer_ = std::thread([s = store.get()] { s->run_writer(); });
+    store->checkpointer_ = std::thread([s = store.get()] { s->run_checkpoints(); });
     return store;
 }
 
@@ -177,8 +186,39 @@ tree_store::~tree_store() {
         stopping_ = true;
     }
     jobs_ready_.notify_all();
+    checkpoint_wanted_.notify_all();
     if (writer_.joinable()) {
         writer_.join();
+    }
+    if (checkpointer_.joinable()) {
+        checkpointer_.join();
+    }
+}
+
+int tree_store::on_wal_commit(void* self, ::sqlite3*, const char*, int pages) {
+    // SQLite's own automatic checkpoint starts at 1000 pages as well.
+    constexpr int checkpoint_pages = 1000;
+    if (pages >= checkpoint_pages) {
+        auto* store = static_cast<tree_store*>(self);
+        std::lock_guard<std::mutex> lock(store->jobs_mutex_);
+        store->checkpoint_due_ = true;
+        store->checkpoint_wanted_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void tree_store::run_checkpoints() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(jobs_mutex_);
+            checkpoint_wanted_.wait(lock, [&] { return stopping_ || checkpoint_due_; });
+            if (stopping_) {
+                return;
+            }
+            checkpoint_due_ = false;
+        }
+        // PASSIVE: copies what it can without waiting for readers or the writer.
+        checkpoint_connection_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
     }
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+struct sqlite3;
+
 namespace kr {
 
 class sqlite_connection;
@@ -27,7 +29,9 @@ struct store_answer {
 //
 // Reads run on any thread, each on a connection of its own from a pool. Writes go to one writer thread
 // that commits every write waiting at that moment in a single transaction (each in a savepoint of its
-// own), so concurrent writers share the cost of a commit; write() returns only after the commit.
+// own), so concurrent writers share the cost of a commit; write() returns only after the commit. A third
+// thread copies the write-ahead log back into the database (a checkpoint) so that writers never wait for
+// that.
 class tree_store {
   public:
     struct settings {
@@ -61,6 +65,8 @@ class tree_store {
     void give_back(std::unique_ptr<connection> reader);
     void run_writer();
     void commit_batch(std::vector<write_job*>& batch);
+    void run_checkpoints();
+    static int on_wal_commit(void* self, ::sqlite3* db, const char* name, int pages);
 
     settings config_;
     std::unique_ptr<connection> writer_connection_;
@@ -74,6 +80,11 @@ class tree_store {
     std::deque<write_job*> jobs_;
     bool stopping_ = false;
     std::thread writer_;
+
+    std::unique_ptr<connection> checkpoint_connection_;
+    std::condition_variable checkpoint_wanted_;
+    bool checkpoint_due_ = false;
+    std::thread checkpointer_;
 };
 
 } // namespace kr

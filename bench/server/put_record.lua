@@ -10,7 +10,7 @@ request = function()
 end
 
 done = function(summary, latency, requests)
-  io.write(string.format("p50 %.2f ms  p99 %.2f ms  errors %d\n",
-    latency:percentile(50) / 1000, latency:percentile(99) / 1000,
-    summary.errors.status + summary.errors.connect + summary.errors.read + summary.errors.write + summary.errors.timeout))
+  local e = summary.errors
+  io.write(string.format("p50 %.2f ms  p99 %.2f ms  errors: status %d connect %d read %d write %d timeout %d\n",
+    latency:percentile(50) / 1000, latency:percentile(99) / 1000, e.status, e.connect, e.read, e.write, e.timeout))
 end
