@@ -84,6 +84,17 @@ void alur_permainan::kurangi_nyawa(float delay_gameover) {
     }
 }
 
+void alur_permainan::jawaban_benar() {
+    tampil_ulang(feed_benar);
+    tampil_ulang(feed_skor);
+    start_routine(tambah_skor());
+}
+
+void alur_permainan::jawaban_salah() {
+    kurangi_nyawa(1.0f);
+    tampil_ulang(feed_salah);
+}
+
 routine alur_permainan::gameover(float delay) {
     co_await wait(delay);
     if (aturan_.sembunyikan_kamera && AR_Camera != nullptr) {

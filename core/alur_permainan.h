@@ -54,6 +54,12 @@ class alur_permainan : public component {
     void kurangi_nyawa(float delay_gameover);
     routine gameover(float delay);
 
+    // What every answer check does once it has judged: a right answer shows `feed_benar` and `feed_skor`
+    // again from the start and adds the points half a second later; a wrong one takes a life (the final
+    // screen a second later) and shows `feed_salah` again.
+    void jawaban_benar();
+    void jawaban_salah();
+
   protected:
     // Points for a right answer to the question being judged.
     virtual std::int32_t nilai_jawaban() const { return 15; }

@@ -148,12 +148,9 @@ void kuis::jawab(label* pilihan) {
     }
     stop_routine(last_timer);
     if (pilihan != nullptr && pilihan->text == kunci_jawaban) {
-        tampil_ulang(feed_benar);
-        tampil_ulang(feed_skor);
-        start_routine(tambah_skor());
+        jawaban_benar();
     } else {
-        kurangi_nyawa(1.0f);
-        tampil_ulang(feed_salah);
+        jawaban_salah();
     }
 }
 
