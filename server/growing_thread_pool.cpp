@@ -2,7 +2,9 @@
 
 namespace kr {
 
-growing_thread_pool::~growing_thread_pool() { shutdown(); }
+growing_thread_pool::~growing_thread_pool() {
+    shutdown();
+}
 
 void growing_thread_pool::enqueue(std::function<void()> job) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -16,7 +16,7 @@ namespace kr {
 // kept for later connections. An idle server so holds no threads (the library's own pool starts them all
 // at once).
 class growing_thread_pool : public httplib::TaskQueue {
-public:
+  public:
     explicit growing_thread_pool(std::size_t max_threads) : max_threads_(max_threads) {}
     ~growing_thread_pool() override;
 
@@ -24,7 +24,7 @@ public:
     // Runs the jobs still queued, then ends every thread.
     void shutdown() override;
 
-private:
+  private:
     void work();
 
     std::size_t max_threads_ = 1;

@@ -2,25 +2,14 @@
 
 #include "platform/json/json_writer.h"
 
+#include <charconv>
+
 namespace kr {
 
 namespace {
 
 // Longer than any valid path can be written, even with every byte percent-encoded.
 constexpr std::size_t max_target_bytes = 4096;
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool decode_segment(std::string_view raw, std::string& out) {
     out.clear();
@@ -29,15 +18,12 @@ bool decode_segment(std::string_view raw, std::string& out) {
         if (c == '+') {
             out.push_back(' ');
         } else if (c == '%') {
-            if (i + 2 >= raw.size()) {
+            unsigned byte = 0;
+            const char* digits = raw.data() + i + 1;
+            if (i + 2 >= raw.size() || std::from_chars(digits, digits + 2, byte, 16).ptr != digits + 2) {
                 return false;
             }
-            int high = hex_digit(raw[i + 1]);
-            int low = hex_digit(raw[i + 2]);
-            if (high < 0 || low < 0) {
-                return false;
-            }
-            out.push_back(static_cast<char>(high * 16 + low));
+            out.push_back(static_cast<char>(byte));
             i += 2;
         } else {
             out.push_back(c);

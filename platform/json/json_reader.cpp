@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -124,50 +125,21 @@ class json_builder {
         if (auto error = document.type().get(type)) {
             return fail(error);
         }
-        switch (type) {
-        case od::json_type::string: {
-            od::raw_json_string raw;
-            if (auto error = document.get_raw_json_string().get(raw)) {
+        if (type != od::json_type::number) {
+            return atom(document, type, out);
+        }
+        od::number number;
+        if (auto error = document.get_number().get(number)) {
+            // The iterator stays on a number it could not read, so check here that nothing follows.
+            std::string_view token;
+            if (document.raw_json_token().get(token) ||
+                token.data() + token.size() != doc_.text_.data() + doc_.text_size_) {
                 return fail(error);
             }
-            return string_node(raw.raw(), out);
+            trailing_checked_ = true;
+            return big_number(token, out, error);
         }
-        case od::json_type::number: {
-            od::number number;
-            if (auto error = document.get_number().get(number)) {
-                // The iterator stays on a number it could not read, so check here that nothing follows.
-                std::string_view token;
-                if (document.raw_json_token().get(token) ||
-                    token.data() + token.size() != doc_.text_.data() + doc_.text_size_) {
-                    return fail(error);
-                }
-                trailing_checked_ = true;
-                return big_number(token, out, error);
-            }
-            return number_node(number, out);
-        }
-        case od::json_type::boolean: {
-            bool b = false;
-            if (auto error = document.get_bool().get(b)) {
-                return fail(error);
-            }
-            out = json_node::make(json_node::bool_tag, b ? 1 : 0);
-            return true;
-        }
-        case od::json_type::null: {
-            bool is_null = false;
-            if (auto error = document.is_null().get(is_null)) {
-                return fail(error);
-            }
-            if (!is_null) {
-                return fail(simdjson::N_ATOM_ERROR);
-            }
-            out = json_node::make(json_node::null_tag, 0);
-            return true;
-        }
-        default:
-            return fail(simdjson::TAPE_ERROR);
-        }
+        return number_node(number, out);
     }
 
     bool value(od::value value, std::size_t depth, std::uint64_t& out) {
@@ -180,13 +152,6 @@ class json_builder {
             return object(value, depth, out);
         case od::json_type::array:
             return array(value, depth, out);
-        case od::json_type::string: {
-            od::raw_json_string raw;
-            if (auto error = value.get_raw_json_string().get(raw)) {
-                return fail(error);
-            }
-            return string_node(raw.raw(), out);
-        }
         case od::json_type::number: {
             od::number number;
             if (auto error = value.get_number().get(number)) {
@@ -194,9 +159,24 @@ class json_builder {
             }
             return number_node(number, out);
         }
+        default:
+            return atom(value, type, out);
+        }
+    }
+
+    // Strings, booleans and null, read alike from a value and from a scalar document.
+    template <class source> bool atom(source& from, od::json_type type, std::uint64_t& out) {
+        switch (type) {
+        case od::json_type::string: {
+            od::raw_json_string raw;
+            if (auto error = from.get_raw_json_string().get(raw)) {
+                return fail(error);
+            }
+            return string_node(raw.raw(), out);
+        }
         case od::json_type::boolean: {
             bool b = false;
-            if (auto error = value.get_bool().get(b)) {
+            if (auto error = from.get_bool().get(b)) {
                 return fail(error);
             }
             out = json_node::make(json_node::bool_tag, b ? 1 : 0);
@@ -204,7 +184,7 @@ class json_builder {
         }
         case od::json_type::null: {
             bool is_null = false;
-            if (auto error = value.is_null().get(is_null)) {
+            if (auto error = from.is_null().get(is_null)) {
                 return fail(error);
             }
             if (!is_null) {
@@ -213,8 +193,9 @@ class json_builder {
             out = json_node::make(json_node::null_tag, 0);
             return true;
         }
+        default:
+            return fail(simdjson::TAPE_ERROR);
         }
-        return fail(simdjson::TAPE_ERROR);
     }
 
     bool object(od::value value, std::size_t depth, std::uint64_t& out) {
@@ -375,29 +356,10 @@ class json_builder {
         return true;
     }
 
-    static int hex_value(char c) {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    }
-
     static bool read_hex4(const char* p, std::uint32_t& out) {
         out = 0;
-        for (int i = 0; i < 4; ++i) {
-            int h = hex_value(p[i]);
-            if (h < 0) {
-                return false;
-            }
-            out = (out << 4) | static_cast<std::uint32_t>(h);
-        }
-        return true;
+        auto [end, error] = std::from_chars(p, p + 4, out, 16);
+        return error == std::errc() && end == p + 4;
     }
 
     static void append_utf8(std::string& out, std::uint32_t cp) {

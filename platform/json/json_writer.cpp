@@ -124,30 +124,30 @@ void json_writer::separate() {
     need_comma_ = true;
 }
 
+json_writer& json_writer::open(char bracket) {
+    separate();
+    out_.push_back(bracket);
+    need_comma_ = false;
+    return *this;
+}
+
+json_writer& json_writer::close(char bracket) {
+    out_.push_back(bracket);
+    need_comma_ = true;
+    return *this;
+}
+
 json_writer& json_writer::begin_object() {
-    separate();
-    out_.push_back('{');
-    need_comma_ = false;
-    return *this;
+    return open('{');
 }
-
 json_writer& json_writer::end_object() {
-    out_.push_back('}');
-    need_comma_ = true;
-    return *this;
+    return close('}');
 }
-
 json_writer& json_writer::begin_array() {
-    separate();
-    out_.push_back('[');
-    need_comma_ = false;
-    return *this;
+    return open('[');
 }
-
 json_writer& json_writer::end_array() {
-    out_.push_back(']');
-    need_comma_ = true;
-    return *this;
+    return close(']');
 }
 
 json_writer& json_writer::key(std::string_view name) {
@@ -164,23 +164,20 @@ json_writer& json_writer::string(std::string_view text) {
     return *this;
 }
 
-json_writer& json_writer::number(std::int64_t value) {
-    separate();
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out_.append(buffer, result.ptr);
-    return *this;
-}
-
-json_writer& json_writer::number(double value) {
-    if (!std::isfinite(value)) {
-        return null();
-    }
+template <class number_type> json_writer& json_writer::plain_number(number_type value) {
     separate();
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out_.append(buffer, result.ptr);
     return *this;
+}
+
+json_writer& json_writer::number(std::int64_t value) {
+    return plain_number(value);
+}
+
+json_writer& json_writer::number(double value) {
+    return std::isfinite(value) ? plain_number(value) : null();
 }
 
 json_writer& json_writer::boolean(bool value) {

@@ -37,6 +37,10 @@ class json_writer {
 
   private:
     void separate();
+    json_writer& open(char bracket);
+    json_writer& close(char bracket);
+    // Shortest round-trip text, as std::to_chars writes it.
+    template <class number_type> json_writer& plain_number(number_type value);
     std::string out_;
     bool need_comma_ = false;
 };

@@ -215,9 +215,10 @@ TEST_F(score_server_test, oversized_bodies_are_refused) {
 TEST_F(score_server_test, a_body_is_json_whatever_content_type_it_claims) {
     // curl -d sends form data; the body is read as JSON all the same, past the library's 8 KB form limit.
     std::string body = "{\"userName\":\"" + std::string(10000, 'B') + "\",\"userScore\":1}";
-    raw_answer a = testing::send_raw(port_, "PUT /skor/Budi.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                                std::to_string(body.size()) + "\r\n\r\n" + body);
+    raw_answer a =
+        testing::send_raw(port_, "PUT /skor/Budi.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                     std::to_string(body.size()) + "\r\n\r\n" + body);
     EXPECT_EQ(a.status, 200) << a.body;
     EXPECT_EQ(get("/skor/Budi/userScore.json").body, "1");
 }
