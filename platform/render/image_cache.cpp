@@ -1,0 +1,108 @@
+#include "platform/render/image_cache.h"
+
+#include "platform/device/log.h"
+#include "platform/render/svg_text.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace kr {
+
+namespace {
+
+// Room for every picture of a busy screen at full HD, twice over.
+constexpr std::size_t raster_budget = 48u << 20;
+constexpr int largest_side = 4096;
+
+std::string file_name(const std::string& name) {
+    return std::filesystem::path(name).has_extension() ? name : name + ".svg";
+}
+
+} // namespace
+
+image_cache::image_cache(SDL_Renderer* renderer, std::filesystem::path images_dir)
+    : renderer_(renderer), dir_(std::move(images_dir)), rasters_(raster_budget) {}
+
+image_cache::source& image_cache::source_of(const std::string& name) {
+    auto it = sources_.find(name);
+    if (it != sources_.end()) {
+        return it->second;
+    }
+    source s;
+    const std::filesystem::path path = dir_ / file_name(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log_line("render", "missing picture " + log_excerpt(path.string()));
+    } else {
+        std::ostringstream text;
+        text << in.rdbuf();
+        s.text = text.str();
+        s.natural = svg_natural_size(s.text);
+        s.usable = true;
+    }
+    return sources_.emplace(name, std::move(s)).first->second;
+}
+
+std::optional<vec2> image_cache::natural_size(const std::string& name) {
+    return source_of(name).natural;
+}
+
+const texture_entry* image_cache::get(const std::string& name, int width, int height, std::uint64_t frame,
+                                      const void* drawer) {
+    if (name.empty() || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    width = std::min(width, largest_side);
+    height = std::min(height, largest_side);
+    const std::string key = name + '|' + std::to_string(width) + 'x' + std::to_string(height);
+    if (drawers_.size() > 1024) {
+        std::erase_if(drawers_, [frame](const auto& d) { return d.second.frame + 1 < frame; });
+    }
+    drawn_size& seen = drawers_[drawer];
+    const bool resizing =
+        seen.frame != 0 && seen.frame + 1 >= frame && (seen.width != width || seen.height != height);
+    seen = {width, height, frame};
+    if (texture_entry* hit = rasters_.find(key, frame)) {
+        return hit;
+    }
+    source& src = source_of(name);
+    if (!src.usable) {
+        return nullptr;
+    }
+    if (resizing && !src.last_key.empty()) {
+        if (texture_entry* last = rasters_.find(src.last_key, frame)) {
+            return last;
+        }
+    }
+    const std::optional<std::string> stretched = svg_stretched(src.text, width, height);
+    const std::string& text = stretched ? *stretched : src.text;
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    surface_ptr surface(IMG_LoadSizedSVG_RW(rw, stretched ? 0 : width, stretched ? 0 : height));
+    SDL_RWclose(rw);
+    if (!surface) {
+        log_line("render", "cannot draw picture " + log_excerpt((dir_ / file_name(name)).string()) + ": " +
+                               SDL_GetError());
+        src.usable = false;
+        return nullptr;
+    }
+    texture_entry made = make_texture(renderer_, surface.get());
+    if (!made.texture) {
+        return nullptr;
+    }
+    const std::size_t cost = static_cast<std::size_t>(made.width) * static_cast<std::size_t>(made.height) * 4;
+    src.last_key = key;
+    return &rasters_.insert(key, std::move(made), cost, frame);
+}
+
+void image_cache::clear() {
+    rasters_.clear();
+    drawers_.clear();
+    for (auto& [name, src] : sources_) {
+        src.last_key.clear();
+    }
+}
+
+} // namespace kr

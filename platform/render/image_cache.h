@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/render/lru_cache.h"
+#include "platform/render/sdl_handles.h"
+#include "platform/scene/math.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace kr {
+
+// The game's SVG pictures as textures, rasterised at the size they are drawn. A picture whose drawn size
+// changes from one frame to the next (it grows or shrinks in an animation) is drawn from the picture's
+// latest raster, stretched, and rasterised anew once its size holds still.
+class image_cache {
+  public:
+    image_cache(SDL_Renderer* renderer, std::filesystem::path images_dir);
+
+    // Picture `name` (a file under assets/images; ".svg" may be left out) for width × height pixels, marked
+    // as used in `frame`; null when the file is missing or cannot be drawn (logged once per picture).
+    // `drawer` is whatever draws it (compared, never followed), so that its changes of size are seen.
+    const texture_entry* get(const std::string& name, int width, int height, std::uint64_t frame,
+                             const void* drawer);
+    // The picture's own size, for drawing it without changing its shape.
+    std::optional<vec2> natural_size(const std::string& name);
+    // Drops every texture (after the renderer lost them).
+    void clear();
+    std::size_t bytes() const { return rasters_.cost(); }
+
+  private:
+    struct source {
+        bool usable = false;
+        std::string text;
+        std::optional<vec2> natural;
+        std::string last_key;
+    };
+    source& source_of(const std::string& name);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path dir_;
+    std::unordered_map<std::string, source> sources_;
+    lru_cache<texture_entry> rasters_;
+    struct drawn_size {
+        int width = 0;
+        int height = 0;
+        std::uint64_t frame = 0;
+    };
+    std::unordered_map<const void*, drawn_size> drawers_;
+};
+
+} // namespace kr

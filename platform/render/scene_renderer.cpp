@@ -1,0 +1,391 @@
+#include "platform/render/scene_renderer.h"
+
+#include "platform/controls/button.h"
+#include "platform/controls/camera.h"
+#include "platform/controls/graphic.h"
+#include "platform/controls/layout.h"
+#include "platform/controls/slider.h"
+#include "platform/device/log.h"
+#include "platform/scene/scene_runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kr {
+
+namespace {
+
+constexpr std::size_t layout_entries = 512;
+// The outline shared by the game's pictures, for what the renderer draws itself.
+constexpr color outline_color{0.23f, 0.18f, 0.25f, 1.0f};
+constexpr color placeholder_grey{0.55f, 0.55f, 0.55f, 1.0f};
+
+color operator*(color a, color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+pixel_rect to_pixels(const rect_area& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+pixel_rect snapped(const pixel_rect& r) {
+    const float x0 = std::round(r.x);
+    const float y0 = std::round(r.y);
+    return {x0, y0, std::round(r.x + r.width) - x0, std::round(r.y + r.height) - y0};
+}
+
+std::optional<pixel_rect> intersect(const pixel_rect& a, const pixel_rect& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) {
+        return pixel_rect{x0, y0, 0.0f, 0.0f};
+    }
+    return pixel_rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+flip mirror_of(vec3 scale) {
+    if (scale.x < 0.0f && scale.y < 0.0f) {
+        return flip::both;
+    }
+    if (scale.x < 0.0f) {
+        return flip::horizontal;
+    }
+    return scale.y < 0.0f ? flip::vertical : flip::none;
+}
+
+horizontal_align horizontal_of(text_align a) {
+    switch (a) {
+    case text_align::top_left:
+    case text_align::left:
+    case text_align::bottom_left:
+        return horizontal_align::left;
+    case text_align::top_right:
+    case text_align::right:
+    case text_align::bottom_right:
+        return horizontal_align::right;
+    default:
+        return horizontal_align::center;
+    }
+}
+
+vertical_align vertical_of(text_align a) {
+    switch (a) {
+    case text_align::top_left:
+    case text_align::top:
+    case text_align::top_right:
+        return vertical_align::top;
+    case text_align::bottom_left:
+    case text_align::bottom:
+    case text_align::bottom_right:
+        return vertical_align::bottom;
+    default:
+        return vertical_align::middle;
+    }
+}
+
+} // namespace
+
+scene_renderer::scene_renderer(SDL_Renderer* renderer, const std::filesystem::path& images_dir,
+                               std::optional<font_files> fonts_found)
+    : renderer_(renderer), fonts_(std::move(fonts_found)), images_(renderer, images_dir),
+      texts_(renderer, fonts_), layouts_(layout_entries) {
+    if (!fonts_.usable()) {
+        log_line("render", "no font found (Andika-Regular.ttf or DejaVuSans.ttf); texts are not drawn");
+    }
+}
+
+void scene_renderer::forget_textures() {
+    images_.clear();
+    texts_.clear();
+}
+
+const draw_list& scene_renderer::collect(const scene_runtime& rt) {
+    ++frame_;
+    rt_ = &rt;
+    world_camera_ = rt.main_camera();
+    list_.commands.clear();
+    list_.background = world_camera_ != nullptr ? world_camera_->background : color{0.0f, 0.0f, 0.0f, 1.0f};
+    clips_.clear();
+    for (const auto* roots : {&rt.roots(), &rt.persistent_roots()}) {
+        for (const auto& r : *roots) {
+            if (r->active_in_hierarchy()) {
+                visit(*r);
+            }
+        }
+    }
+    rt_ = nullptr;
+    return list_;
+}
+
+void scene_renderer::visit(const object& obj) {
+    const std::optional<rect_area> on_screen = obj.has_rect() ? rt_->screen_rect(obj) : std::nullopt;
+    const scroll_view* scroller = nullptr;
+    for (const auto& c : obj.components()) {
+        const component* comp = c.get();
+        if (const auto* s = dynamic_cast<const sprite*>(comp)) {
+            if (s->enabled) {
+                draw_world_picture(obj, s->picture, s->tint, s->size, s);
+            }
+        } else if (const auto* m = dynamic_cast<const mesh*>(comp)) {
+            draw_mesh(obj, *m);
+        } else if (!on_screen) {
+            continue;
+        } else if (const auto* img = dynamic_cast<const image*>(comp)) {
+            draw_image(obj, *img, to_pixels(*on_screen));
+        } else if (const auto* l = dynamic_cast<const label*>(comp)) {
+            draw_label(obj, *l, to_pixels(*on_screen));
+        } else if (const auto* field = dynamic_cast<const input_field*>(comp)) {
+            draw_input(obj, *field, to_pixels(*on_screen));
+        } else if (const auto* sl = dynamic_cast<const slider*>(comp)) {
+            draw_slider(*sl, to_pixels(*on_screen));
+        } else if (const auto* sv = dynamic_cast<const scroll_view*>(comp)) {
+            scroller = sv;
+        }
+    }
+    if (scroller != nullptr) {
+        push_clip(to_pixels(*on_screen));
+    }
+    for (std::size_t i = 0; i < obj.child_count(); ++i) {
+        const object& child = *obj.child(i);
+        if (child.active_self()) {
+            visit(child);
+        }
+    }
+    if (scroller != nullptr) {
+        pop_clip();
+    }
+}
+
+float scene_renderer::pixels_per_unit(const object& obj, const pixel_rect& area) const {
+    const rect_area local = obj.local_rect();
+    if (local.height != 0.0f) {
+        return area.height / std::fabs(local.height);
+    }
+    return local.width != 0.0f ? area.width / std::fabs(local.width) : 0.0f;
+}
+
+void scene_renderer::push_clip(const pixel_rect& r) {
+    const pixel_rect clipped = clips_.empty() ? r : *intersect(clips_.back(), r);
+    clips_.push_back(clipped);
+    list_.commands.push_back({draw_op::clip, clipped});
+}
+
+void scene_renderer::pop_clip() {
+    clips_.pop_back();
+    if (clips_.empty()) {
+        list_.commands.push_back({draw_op::unclip});
+    } else {
+        list_.commands.push_back({draw_op::clip, clips_.back()});
+    }
+}
+
+void scene_renderer::draw_image(const object& obj, const image& img, const pixel_rect& area) {
+    color tint = img.tint;
+    if (const auto* b = obj.get<button>()) {
+        if (!b->interactable) {
+            tint = tint * b->disabled_tint;
+        } else if (b->held()) {
+            tint = tint * b->pressed_tint;
+        }
+    }
+    if (tint.a <= 0.0f || area.width < 0.5f || area.height < 0.5f) {
+        return;
+    }
+    if (img.sprite.empty()) {
+        list_.commands.push_back({draw_op::fill, area, tint});
+        return;
+    }
+    pixel_rect box = area;
+    if (img.preserve_aspect) {
+        if (const std::optional<vec2> natural = images_.natural_size(img.sprite)) {
+            const float scale = std::min(area.width / natural->x, area.height / natural->y);
+            box.width = natural->x * scale;
+            box.height = natural->y * scale;
+            box.x = area.x + (area.width - box.width) * 0.5f;
+            box.y = area.y + (area.height - box.height) * 0.5f;
+        }
+    }
+    box = snapped(box);
+    const texture_entry* t =
+        images_.get(img.sprite, static_cast<int>(box.width), static_cast<int>(box.height), frame_, &img);
+    if (t == nullptr) {
+        list_.commands.push_back({draw_op::outline, box, outline_color});
+        return;
+    }
+    draw_command c{draw_op::picture, box, tint};
+    c.texture = t->texture.get();
+    c.texture_id = t->id;
+    c.opaque = t->opaque;
+    c.mirror = mirror_of(obj.world_scale());
+    list_.commands.push_back(c);
+}
+
+std::optional<pixel_rect> scene_renderer::world_area(const object& obj, vec2 size) const {
+    const vec3 scale = obj.world_scale();
+    const float h = static_cast<float>(rt_->screen_height());
+    const float visible = world_camera_ != nullptr ? world_camera_->visible_height() : h;
+    if (visible <= 0.0f) {
+        return std::nullopt;
+    }
+    const float ppu = h / visible;
+    const vec2 centre = rt_->world_to_screen(world_camera_, obj.world_position());
+    const float w = std::fabs(size.x * scale.x) * ppu;
+    const float hh = std::fabs(size.y * scale.y) * ppu;
+    return pixel_rect{centre.x - w * 0.5f, centre.y - hh * 0.5f, w, hh};
+}
+
+void scene_renderer::draw_world_picture(const object& obj, const std::string& picture, color tint, vec2 size,
+                                        const void* drawer) {
+    const std::optional<pixel_rect> area = world_area(obj, size);
+    if (!area || tint.a <= 0.0f || area->width < 0.5f || area->height < 0.5f) {
+        return;
+    }
+    const pixel_rect box = snapped(*area);
+    const texture_entry* t =
+        images_.get(picture, static_cast<int>(box.width), static_cast<int>(box.height), frame_, drawer);
+    if (t == nullptr) {
+        list_.commands.push_back({draw_op::outline, box, outline_color});
+        return;
+    }
+    draw_command c{draw_op::picture, box, tint};
+    c.texture = t->texture.get();
+    c.texture_id = t->id;
+    c.opaque = t->opaque;
+    c.mirror = mirror_of(obj.world_scale());
+    list_.commands.push_back(c);
+}
+
+void scene_renderer::draw_mesh(const object& obj, const mesh& m) {
+    const std::optional<pixel_rect> area = world_area(obj, m.size);
+    if (!area || m.material_color.a <= 0.0f) {
+        return;
+    }
+    draw_command c{draw_op::rounded, *area, m.material_color};
+    c.radius = std::min(area->width, area->height) * 0.2f;
+    list_.commands.push_back(c);
+}
+
+void scene_renderer::add_text(const std::string& text, markup_mode mode, color tint, int pixel_size,
+                              font_weight weight, const pixel_rect& box, text_align align, wrap_mode wrap,
+                              bool fit) {
+    if (text.empty() || pixel_size < 1 || !fonts_.usable()) {
+        return;
+    }
+    const text_metrics& metrics = weight == font_weight::bold ? fonts_.bold() : fonts_;
+    const int box_w = static_cast<int>(std::lround(box.width));
+    const int box_h = static_cast<int>(std::lround(box.height));
+    std::string key;
+    key.reserve(text.size() + 32);
+    key.append(std::to_string(pixel_size)).push_back(mode == markup_mode::rich ? 'r' : 'p');
+    key.push_back(weight == font_weight::bold ? 'b' : 'n');
+    key.push_back(wrap == wrap_mode::wrap ? 'w' : 'o');
+    key.push_back(fit ? 'f' : 'x');
+    key.append(std::to_string(box_w)).push_back('x');
+    key.append(std::to_string(box_h)).push_back('|');
+    key.append(text);
+    const text_block* block = layouts_.find(key, frame_);
+    if (block == nullptr) {
+        // Colours are left to drawing time (white stands for the label's own), so a fade lays out nothing.
+        const auto paragraphs = parse_markup(text, color{}, mode);
+        text_block made = fit ? fit_text(paragraphs, metrics, pixel_size, box.width, box.height, wrap)
+                              : layout_text(paragraphs, metrics, pixel_size, box.width, wrap);
+        block = &layouts_.insert(key, std::move(made), 1, frame_);
+    }
+    const float top = box.y + align_offset(vertical_of(align), box.height, block->height);
+    for (std::size_t i = 0; i < block->lines.size(); ++i) {
+        const laid_line& line = block->lines[i];
+        const float left = box.x + align_offset(horizontal_of(align), box.width, line.width);
+        const float y = std::round(top + static_cast<float>(i) * block->line_height);
+        for (const laid_piece& piece : line.pieces) {
+            const color c =
+                piece.marked ? color{piece.tint.r, piece.tint.g, piece.tint.b, piece.tint.a * tint.a} : tint;
+            if (c.a <= 0.0f) {
+                continue;
+            }
+            const texture_entry* t = texts_.get(piece.text, block->pixel_size, weight, frame_);
+            if (t == nullptr) {
+                continue;
+            }
+            draw_command cmd{
+                draw_op::picture,
+                {std::round(left + piece.x), y, static_cast<float>(t->width), static_cast<float>(t->height)},
+                c};
+            cmd.texture = t->texture.get();
+            cmd.texture_id = t->id;
+            list_.commands.push_back(cmd);
+        }
+    }
+}
+
+void scene_renderer::draw_label(const object& obj, const label& l, const pixel_rect& area) {
+    const float ppu = pixels_per_unit(obj, area);
+    const int px = static_cast<int>(std::lround(static_cast<float>(l.font_size) * ppu));
+    add_text(l.text, markup_mode::rich, l.tint, px, l.bold ? font_weight::bold : font_weight::regular, area,
+             l.align, l.wrap ? wrap_mode::wrap : wrap_mode::no_wrap, l.fit);
+}
+
+void scene_renderer::draw_input(const object& obj, const input_field& field, const pixel_rect& area) {
+    const float ppu = pixels_per_unit(obj, area);
+    const int px = static_cast<int>(std::lround(static_cast<float>(field.font_size) * ppu));
+    if (px < 1 || !fonts_.usable()) {
+        return;
+    }
+    const bool empty = field.text.empty();
+    const float pad = std::round(static_cast<float>(px) * 0.3f);
+    const pixel_rect inner{area.x + pad, area.y, std::max(0.0f, area.width - 2.0f * pad), area.height};
+    const markup_mode mode =
+        field.kind == input_kind::rich && !empty ? markup_mode::rich : markup_mode::plain;
+    const std::string& shown = empty ? field.placeholder : field.text;
+    const color tint =
+        empty ? color{placeholder_grey.r, placeholder_grey.g, placeholder_grey.b, field.tint.a} : field.tint;
+    // One line; when it is wider than the field, its end (where typing happens) stays in view.
+    float text_width = 0.0f;
+    if (!shown.empty()) {
+        for (const text_paragraph& p : parse_markup(shown, color{}, mode)) {
+            for (const text_span& s : p) {
+                text_width += fonts_.width(s.text, px);
+            }
+        }
+    }
+    const float overflow = std::max(0.0f, text_width - inner.width);
+    push_clip(inner);
+    add_text(shown, mode, tint, px, font_weight::regular,
+             {inner.x - overflow, inner.y, inner.width + overflow, inner.height}, text_align::left,
+             wrap_mode::no_wrap, false);
+    if (field.focused() && std::fmod(rt_->time(), 1.0) < 0.5) {
+        const float caret_h = std::round(fonts_.line_height(px) * 0.9f);
+        const float x = std::round(inner.x + (empty ? 0.0f : text_width - overflow));
+        list_.commands.push_back({draw_op::fill,
+                                  {x, std::round(area.y + (area.height - caret_h) * 0.5f),
+                                   std::max(2.0f, std::round(static_cast<float>(px) / 14.0f)), caret_h},
+                                  field.tint});
+    }
+    pop_clip();
+}
+
+void scene_renderer::draw_slider(const slider& s, const pixel_rect& area) {
+    const float alpha = s.interactable ? 1.0f : 0.5f;
+    const float value = std::clamp(s.value, 0.0f, 1.0f);
+    const float track_h = std::max(4.0f, area.height * 0.3f);
+    const float knob = std::min(area.height, std::max(track_h * 2.0f, area.height * 0.9f));
+    const float left = area.x + knob * 0.5f;
+    const float span = std::max(0.0f, area.width - knob);
+    const float y = area.y + (area.height - track_h) * 0.5f;
+    auto rounded = [this](pixel_rect r, color c, float radius) {
+        draw_command cmd{draw_op::rounded, r, c};
+        cmd.radius = radius;
+        list_.commands.push_back(cmd);
+    };
+    rounded({area.x, y, area.width, track_h}, {0.85f, 0.82f, 0.77f, alpha}, track_h * 0.5f);
+    rounded({area.x, y, knob * 0.5f + span * value, track_h}, {0.30f, 0.69f, 0.31f, alpha}, track_h * 0.5f);
+    const float cx = left + span * value;
+    const float cy = area.y + area.height * 0.5f;
+    rounded({cx - knob * 0.5f, cy - knob * 0.5f, knob, knob},
+            {outline_color.r, outline_color.g, outline_color.b, alpha}, knob * 0.5f);
+    const float inner = knob * 0.78f;
+    rounded({cx - inner * 0.5f, cy - inner * 0.5f, inner, inner}, {1.0f, 1.0f, 1.0f, alpha}, inner * 0.5f);
+}
+
+} // namespace kr

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/controls/label.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/font_set.h"
+#include "platform/render/image_cache.h"
+#include "platform/render/lru_cache.h"
+#include "platform/render/sdl_handles.h"
+#include "platform/render/text_cache.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace kr {
+
+class scene_runtime;
+class object;
+class image;
+class slider;
+class sprite;
+class mesh;
+class camera;
+
+// Draws a scene's visible controls with an SDL renderer: the scene's roots, then the objects kept across
+// scenes, depth first, each object's components before its children, only objects active in the hierarchy.
+class scene_renderer {
+  public:
+    // `fonts_found` is what find_fonts gave; when it is nothing, one log line says so and texts are not
+    // drawn.
+    scene_renderer(SDL_Renderer* renderer, const std::filesystem::path& images_dir,
+                   std::optional<font_files> fonts_found);
+
+    // What the scene shows now. Pictures and texts are made here, as they are needed.
+    const draw_list& collect(const scene_runtime& rt);
+    // Draws the list collected last.
+    void draw() const { run_draw_list(renderer_, list_); }
+    // Forgets every texture (after the renderer lost them).
+    void forget_textures();
+
+    std::size_t texture_bytes() const { return images_.bytes() + texts_.bytes(); }
+
+  private:
+    void visit(const object& obj);
+    void draw_image(const object& obj, const image& img, const pixel_rect& area);
+    void draw_label(const object& obj, const label& l, const pixel_rect& area);
+    void draw_input(const object& obj, const input_field& field, const pixel_rect& area);
+    void draw_slider(const slider& s, const pixel_rect& area);
+    void draw_world_picture(const object& obj, const std::string& picture, color tint, vec2 size,
+                            const void* drawer);
+    void draw_mesh(const object& obj, const mesh& m);
+    // Lays a text out (cached) and adds its pieces, aligned inside `box`.
+    void add_text(const std::string& text, markup_mode mode, color tint, int pixel_size, font_weight weight,
+                  const pixel_rect& box, text_align align, wrap_mode wrap, bool fit);
+    void push_clip(const pixel_rect& r);
+    void pop_clip();
+    // Screen pixels per local unit of an on-screen object.
+    float pixels_per_unit(const object& obj, const pixel_rect& area) const;
+    std::optional<pixel_rect> world_area(const object& obj, vec2 size) const;
+
+    SDL_Renderer* renderer_;
+    font_set fonts_;
+    image_cache images_;
+    text_cache texts_;
+    lru_cache<text_block> layouts_;
+    draw_list list_;
+    std::vector<pixel_rect> clips_;
+    const scene_runtime* rt_ = nullptr;
+    const camera* world_camera_ = nullptr;
+    std::uint64_t frame_ = 0;
+};
+
+} // namespace kr

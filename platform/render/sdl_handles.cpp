@@ -1,0 +1,44 @@
+#include "platform/render/sdl_handles.h"
+
+namespace kr {
+
+namespace {
+
+bool fully_opaque(SDL_Surface* s) {
+    if (s->format->Amask == 0) {
+        return true;
+    }
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) {
+        return false;
+    }
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & mask) != mask) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    static std::uint64_t next_id = 0;
+    texture_entry e;
+    e.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
+    if (!e.texture) {
+        return e;
+    }
+    e.width = surface->w;
+    e.height = surface->h;
+    e.opaque = fully_opaque(surface);
+    e.id = ++next_id;
+    SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+    return e;
+}
+
+} // namespace kr

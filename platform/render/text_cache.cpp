@@ -1,0 +1,39 @@
+#include "platform/render/text_cache.h"
+
+namespace kr {
+
+namespace {
+constexpr std::size_t text_budget = 16u << 20;
+} // namespace
+
+text_cache::text_cache(SDL_Renderer* renderer, const font_set& fonts)
+    : renderer_(renderer), fonts_(fonts), pieces_(text_budget) {}
+
+const texture_entry* text_cache::get(const std::string& text, int pixel_size, font_weight weight,
+                                     std::uint64_t frame) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    const std::string key =
+        std::to_string(pixel_size) + (weight == font_weight::bold ? 'b' : 'r') + '|' + text;
+    if (texture_entry* hit = pieces_.find(key, frame)) {
+        return hit;
+    }
+    TTF_Font* face = fonts_.face(pixel_size, weight);
+    if (face == nullptr) {
+        return nullptr;
+    }
+    surface_ptr surface(TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!surface) {
+        return nullptr;
+    }
+    texture_entry made = make_texture(renderer_, surface.get());
+    if (!made.texture) {
+        return nullptr;
+    }
+    made.opaque = false;
+    const std::size_t cost = static_cast<std::size_t>(made.width) * static_cast<std::size_t>(made.height) * 4;
+    return &pieces_.insert(key, std::move(made), cost, frame);
+}
+
+} // namespace kr

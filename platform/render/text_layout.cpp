@@ -1,0 +1,241 @@
+#include "platform/render/text_layout.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kr {
+
+namespace {
+
+constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+
+struct glyph {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t span = 0;
+    bool blank = false;
+};
+
+// The paragraph as one text, with the byte range and span of each code point.
+struct flat_paragraph {
+    std::string text;
+    std::vector<glyph> glyphs;
+    const text_paragraph* source = nullptr;
+};
+
+flat_paragraph flatten(const text_paragraph& p) {
+    flat_paragraph f;
+    f.source = &p;
+    for (std::size_t s = 0; s < p.size(); ++s) {
+        const std::string& t = p[s].text;
+        for (std::size_t i = 0; i < t.size();) {
+            std::size_t j = i + 1;
+            while (j < t.size() && (static_cast<unsigned char>(t[j]) & 0xC0) == 0x80) {
+                ++j;
+            }
+            const std::size_t at = f.text.size();
+            f.text.append(t, i, j - i);
+            f.glyphs.push_back({at, f.text.size(), s, t[i] == ' '});
+            i = j;
+        }
+    }
+    return f;
+}
+
+class line_builder {
+  public:
+    line_builder(const flat_paragraph& f, const text_metrics& m, int px) : f_(f), m_(m), px_(px) {}
+
+    // The width of glyphs [a, b), measured one span at a time.
+    float width(std::size_t a, std::size_t b) const {
+        float w = 0.0f;
+        while (a < b) {
+            std::size_t e = a + 1;
+            while (e < b && f_.glyphs[e].span == f_.glyphs[a].span) {
+                ++e;
+            }
+            w += m_.width(bytes(a, e), px_);
+            a = e;
+        }
+        return w;
+    }
+
+    laid_line make(std::size_t a, std::size_t b) const {
+        laid_line line;
+        while (a < b) {
+            std::size_t e = a + 1;
+            while (e < b && f_.glyphs[e].span == f_.glyphs[a].span) {
+                ++e;
+            }
+            laid_piece piece;
+            piece.text = std::string(bytes(a, e));
+            const text_span& span = (*f_.source)[f_.glyphs[a].span];
+            piece.tint = span.tint;
+            piece.marked = span.marked;
+            piece.x = line.width;
+            piece.width = m_.width(piece.text, px_);
+            line.width += piece.width;
+            line.pieces.push_back(std::move(piece));
+            a = e;
+        }
+        return line;
+    }
+
+  private:
+    std::string_view bytes(std::size_t a, std::size_t b) const {
+        return std::string_view(f_.text).substr(f_.glyphs[a].begin,
+                                                f_.glyphs[b - 1].end - f_.glyphs[a].begin);
+    }
+
+    const flat_paragraph& f_;
+    const text_metrics& m_;
+    int px_;
+};
+
+void layout_paragraph(const text_paragraph& p, const text_metrics& m, int px, float max_width, wrap_mode wrap,
+                      std::vector<laid_line>& out) {
+    const flat_paragraph f = flatten(p);
+    const line_builder lines(f, m, px);
+    const bool wrapping = wrap == wrap_mode::wrap && max_width > 0.0f;
+    const std::size_t n = f.glyphs.size();
+
+    std::size_t line_begin = none;
+    std::size_t line_end = 0;
+    float line_width = 0.0f;
+    bool has_word = false;
+    bool first_line = true;
+    std::size_t blank_begin = none;
+    std::size_t blank_end = 0;
+
+    auto emit = [&](std::size_t end) {
+        out.push_back(line_begin == none ? laid_line{} : lines.make(line_begin, end));
+        line_begin = none;
+        line_width = 0.0f;
+        has_word = false;
+        first_line = false;
+        blank_begin = none;
+    };
+
+    for (std::size_t t = 0; t < n;) {
+        std::size_t e = t + 1;
+        while (e < n && f.glyphs[e].blank == f.glyphs[t].blank) {
+            ++e;
+        }
+        if (f.glyphs[t].blank) {
+            if (has_word) {
+                blank_begin = t;
+                blank_end = e;
+            } else if (first_line) {
+                // Blanks that start the paragraph indent it.
+                line_begin = t;
+                line_end = e;
+                line_width = lines.width(t, e);
+            }
+            t = e;
+            continue;
+        }
+        float word = lines.width(t, e);
+        const float blanks = blank_begin == none ? 0.0f : lines.width(blank_begin, blank_end);
+        if (wrapping && has_word && line_width + blanks + word > max_width) {
+            emit(line_end);
+        } else {
+            line_width += blanks;
+        }
+        blank_begin = none;
+        if (line_begin == none) {
+            line_begin = t;
+        }
+        // A word longer than a whole line is broken where the line is full.
+        while (wrapping && line_width + word > max_width && e - t > 1) {
+            std::size_t lo = 1;
+            std::size_t hi = e - t - 1;
+            while (lo < hi) {
+                const std::size_t mid = (lo + hi + 1) / 2;
+                if (line_width + lines.width(t, t + mid) <= max_width) {
+                    lo = mid;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            emit(t + lo);
+            t += lo;
+            line_begin = t;
+            word = lines.width(t, e);
+        }
+        line_end = e;
+        line_width += word;
+        has_word = true;
+        t = e;
+    }
+    emit(has_word ? line_end : (line_begin == none ? 0 : line_begin));
+}
+
+} // namespace
+
+text_block layout_text(const std::vector<text_paragraph>& paragraphs, const text_metrics& metrics,
+                       int pixel_size, float max_width, wrap_mode wrap) {
+    text_block block;
+    block.pixel_size = pixel_size;
+    block.line_height = metrics.line_height(pixel_size);
+    for (const text_paragraph& p : paragraphs) {
+        layout_paragraph(p, metrics, pixel_size, max_width, wrap, block.lines);
+    }
+    for (const laid_line& l : block.lines) {
+        block.width = std::max(block.width, l.width);
+    }
+    block.height = block.line_height * static_cast<float>(block.lines.size());
+    return block;
+}
+
+text_block fit_text(const std::vector<text_paragraph>& paragraphs, const text_metrics& metrics,
+                    int pixel_size, float width, float height, wrap_mode wrap) {
+    // Half a pixel of slack, so a text measured exactly as wide as its box counts as fitting.
+    auto fits = [&](const text_block& b) { return b.width <= width + 0.5f && b.height <= height + 0.5f; };
+    text_block best = layout_text(paragraphs, metrics, pixel_size, width, wrap);
+    if (fits(best) || pixel_size <= 1) {
+        return best;
+    }
+    int lo = std::max(1, (pixel_size + 1) / 2);
+    int hi = pixel_size - 1;
+    best = layout_text(paragraphs, metrics, lo, width, wrap);
+    if (!fits(best)) {
+        return best;
+    }
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        text_block tried = layout_text(paragraphs, metrics, mid, width, wrap);
+        if (fits(tried)) {
+            lo = mid;
+            best = std::move(tried);
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
+float align_offset(horizontal_align align, float box_width, float line_width) {
+    switch (align) {
+    case horizontal_align::left:
+        return 0.0f;
+    case horizontal_align::center:
+        return (box_width - line_width) * 0.5f;
+    case horizontal_align::right:
+        return box_width - line_width;
+    }
+    return 0.0f;
+}
+
+float align_offset(vertical_align align, float box_height, float block_height) {
+    switch (align) {
+    case vertical_align::top:
+        return 0.0f;
+    case vertical_align::middle:
+        return (box_height - block_height) * 0.5f;
+    case vertical_align::bottom:
+        return box_height - block_height;
+    }
+    return 0.0f;
+}
+
+} // namespace kr
