@@ -1,0 +1,82 @@
+#include "games/exchange/drag_uang.h"
+
+#include "core/alur_permainan.h"
+#include "games/exchange/bantuan_adegan.h"
+#include "platform/scene/object.h"
+#include "platform/scene/scene_runtime.h"
+
+#include <string_view>
+
+namespace kr {
+
+namespace {
+
+constexpr float langkah_pegang = 0.2f;
+constexpr float langkah_mendarat = 0.4f;
+constexpr float langkah_kembali = 0.2f;
+// Within this distance of its return point on both axes a note is home and goes.
+constexpr float jarak_tiba = 0.1f;
+constexpr std::string_view akhiran_salinan = "(Clone)";
+
+// Movement toward a goal closes a fixed share of the distance once per frame; depth is written as 0.
+vec3 dekati(vec3 dari, vec3 ke, float t) {
+    return {dari.x + (ke.x - dari.x) * t, dari.y + (ke.y - dari.y) * t, 0.0f};
+}
+
+} // namespace
+
+bool UIOverlaps(const object& a, const object& b, float rx, float ry) {
+    const vec3 p = a.world_position();
+    const vec3 q = b.world_position();
+    return q.x - rx <= p.x && p.x <= q.x + rx && q.y - ry <= p.y && p.y <= q.y + ry;
+}
+
+void drag_uang::update() {
+    object& uang = owner();
+    overlap = pos != nullptr && UIOverlaps(uang, *pos, x, y);
+    if (drag) {
+        uang.set_world_position(titik_penunjuk(runtime()));
+        uang.set_local_scale(dekati(uang.local_scale(), {1.0f, 1.0f, 0.0f}, langkah_pegang));
+    } else if (overlap) {
+        uang.set_world_position(dekati(uang.world_position(), pos->world_position(), langkah_mendarat));
+        uang.set_local_scale(dekati(uang.local_scale(), {scalex, scaley, 0.0f}, langkah_mendarat));
+    } else if (pos_back == nullptr) {
+        // Nowhere to go back to.
+        runtime().destroy(uang);
+    } else {
+        uang.set_world_position(dekati(uang.world_position(), pos_back->world_position(), langkah_kembali));
+        uang.set_local_scale(dekati(uang.local_scale(), {1.0f, 1.0f, 0.0f}, langkah_kembali));
+        if (UIOverlaps(uang, *pos_back, jarak_tiba, jarak_tiba)) {
+            runtime().destroy(uang);
+        }
+    }
+}
+
+void drag_uang::on_press() {
+    bunyikan_objek(runtime(), "suara_drag");
+    drag = true;
+}
+
+void drag_uang::on_release() {
+    drag = false;
+    object& uang = owner();
+    if (overlap) {
+        // A note caught on its way back lies loose on the canvas: over its target it joins the holder of
+        // its denomination, so that what sits on the target is always counted.
+        if (const std::string_view nama = uang.name();
+            nama.ends_with(akhiran_salinan) && uang.parent() == runtime().find("Canvas")) {
+            if (object* wadah = runtime().find(nama.substr(0, nama.size() - akhiran_salinan.size()))) {
+                uang.set_parent(wadah);
+            }
+        }
+        if (pos->parent() != nullptr) {
+            tampil_ulang(pos->parent()->child(3));
+        }
+        bunyikan_objek(runtime(), "bintang_sfx");
+        return;
+    }
+    uang.set_parent(runtime().find("Canvas"));
+    bunyikan_objek(runtime(), "bendabalik_sfx");
+}
+
+} // namespace kr

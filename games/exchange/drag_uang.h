@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/scene/component.h"
+
+#include <memory>
+
+namespace kr {
+
+// A banknote or coin taken from a pile. Held, it follows the pointer; let go over the drop target of its
+// denomination (`pos`), it eases onto it at the scale (`scalex`, `scaley`); anywhere else it glides back
+// to `pos_back` and vanishes there.
+class drag_uang : public component {
+  public:
+    object* pos_back = nullptr;
+    object* pos = nullptr;
+    // Half width and half height of the catch area around `pos`, in world units.
+    float x = 0.0f;
+    float y = 0.0f;
+    float scalex = 1.0f;
+    float scaley = 1.0f;
+    bool drag = false;
+    bool overlap = false;
+
+    void update() override;
+    void on_press() override;
+    void on_release() override;
+
+    // Lives exactly as long as the note, so that whoever remembers the note across frames can tell when it
+    // has been destroyed.
+    std::weak_ptr<const drag_uang*> tanda_hidup() const { return hidup_; }
+
+  private:
+    std::shared_ptr<const drag_uang*> hidup_ = std::make_shared<const drag_uang*>(this);
+};
+
+// Whether the world position of `a` lies within `rx` horizontally and `ry` vertically of that of `b`,
+// edges included; depth does not count.
+bool UIOverlaps(const object& a, const object& b, float rx, float ry);
+
+} // namespace kr
