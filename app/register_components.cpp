@@ -1,5 +1,6 @@
 #include "app/register_components.h"
 
+#include "games/exchange/register.h"
 #include "games/quiz/register.h"
 #include "platform/controls/register_controls.h"
 #include "shell/register.h"
@@ -10,6 +11,7 @@ namespace kr {
 void register_components(registry& types) {
     register_controls(types);
     register_quiz(types);
+    register_exchange(types);
     register_shell(types);
     register_ui(types);
 }
