@@ -70,6 +70,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     kr::score_server::settings config;
+    config.log = kr::score_server::access_log::on;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };

@@ -42,8 +42,9 @@ class score_server {
         std::chrono::milliseconds read_timeout{5000};
         std::chrono::seconds keep_alive{2};
         int busy_timeout_ms = 5000;
-        // One line per request on standard error: time, method, path, status, duration.
-        access_log log = access_log::on;
+        // One line per request on standard error: time, method, path, status, duration. Off by default,
+        // as the game keeps its diagnostic log for its own lines; kenal-rupiah-skor turns it on.
+        access_log log = access_log::off;
     };
 
     explicit score_server(settings config);

@@ -159,6 +159,14 @@ class json_builder {
             }
             return number_node(number, out);
         }
+        case od::json_type::string: {
+            // The most common value: read here, where it inlines.
+            od::raw_json_string raw;
+            if (auto error = value.get_raw_json_string().get(raw)) {
+                return fail(error);
+            }
+            return string_node(raw.raw(), out);
+        }
         default:
             return atom(value, type, out);
         }
