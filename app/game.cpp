@@ -2,6 +2,7 @@
 
 #include "app/register_components.h"
 #include "platform/driver/test_driver.h"
+#include "platform/recognizer/recognise_command.h"
 #include "platform/settings/data_folder.h"
 
 #include <fstream>
@@ -30,6 +31,8 @@ game::game(const options& opts, const std::filesystem::path& executable)
     s.random = &random_;
     s.assets = &assets_;
     s.platform_device = &device_;
+    s.recognizer = &recognizer_;
+    runtime_->add_poller([this] { recognizer_.deliver(); });
 }
 
 game::~game() {
@@ -58,6 +61,12 @@ int game::run_headless() {
         }
         test_driver driver(*runtime_, from_stdin ? std::cin : file, std::cout, std::cerr, *options_.script);
         driver.settings = [this] { return settings_json(); };
+        driver.add_command("recognise", recognise_command(recognizer_, [this, &driver] {
+                               runtime_->step_frame(frame_seconds);
+                               if (driver.after_frame) {
+                                   driver.after_frame();
+                               }
+                           }));
         return driver.run();
     }
     try {

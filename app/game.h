@@ -4,6 +4,7 @@
 #include "platform/device/device.h"
 #include "platform/device/random_source.h"
 #include "platform/device/resources.h"
+#include "platform/recognizer/banknote_recognizer.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/settings/settings_store.h"
@@ -36,6 +37,7 @@ class game {
     std::unique_ptr<settings_store> settings_;
     random_source random_;
     device device_;
+    banknote_recognizer recognizer_;
     std::unique_ptr<scene_runtime> runtime_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "games/exchange/register.h"
 #include "games/quiz/register.h"
+#include "games/shopping/register.h"
 #include "platform/controls/register_controls.h"
 #include "shell/register.h"
 #include "ui/register.h"
@@ -11,6 +12,7 @@ namespace kr {
 void register_components(registry& types) {
     register_controls(types);
     register_quiz(types);
+    register_shopping(types);
     register_exchange(types);
     register_shell(types);
     register_ui(types);
