@@ -208,9 +208,11 @@ bool score_server::start() {
         });
         if (!complete) {
             // The library has set the status (413 for a body over the limit); the error handler words it.
+            // What is left of the body must not be read as the next request.
             if (res.status < 400) {
                 res.status = 400;
             }
+            res.set_header("Connection", "close");
             return;
         }
         json_read_result body = read_json(std::move(text));

@@ -208,6 +208,12 @@ TEST_F(score_server_test, oversized_bodies_are_refused) {
         put("/skor/Budi.json", "{\"userName\":\"" + std::string(100, 'B') + "\",\"userScore\":1}");
     EXPECT_EQ(big.status, 413);
     EXPECT_NE(big.body.find("at most 64 bytes"), std::string::npos) << big.body;
+    // On a kept-alive connection the rest of the refused body must not become the next request.
+    std::string body(100, 'x');
+    raw_answer kept = testing::send_raw(
+        port_, "PUT /skor/Budi.json HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n" + body);
+    EXPECT_EQ(kept.status, 413);
+    EXPECT_NE(kept.headers.find("Connection: close"), std::string::npos) << kept.headers;
     EXPECT_EQ(put("/skor/Budi.json", R"({"userName":"Budi","userScore":1})").status, 200);
     EXPECT_EQ(get("/skor.json").body, R"({"Budi":{"userName":"Budi","userScore":1}})");
 }
