@@ -53,6 +53,8 @@ class score_server {
     score_server& operator=(const score_server&) = delete;
 
     // Opens the database, binds the address and starts serving; false with error() when one of them fails.
+    // Also sets SIGPIPE to be ignored in the process, so that a client leaving in the middle of an answer
+    // cannot end it.
     bool start();
     void stop();
 
