@@ -27,8 +27,8 @@ class canvas : public component {
     camera* view = nullptr;
     float reference_height = 720.0f;
 
-    void start() override { fit(); }
-    void update() override { fit(); }
+    // The runtime lays out before each frame's input and after its updates, and at every load and clone.
+    void on_layout() override { fit(); }
     // Sizes and places the canvas for the current screen.
     void fit();
 };

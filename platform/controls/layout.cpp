@@ -107,9 +107,10 @@ void scroll_view::on_drag() {
     const float range = scroll_range();
     const float y = rt.pointer_position().y;
     if (area && area->height > 0.0f && range > 0.0f) {
-        // Pixels to canvas units: the view's own height is known in both.
+        // Pixels to canvas units: the view's own height is known in both. Screen y grows downwards, and
+        // the content follows the finger: up towards the bottom of the list (0), down towards its top (1).
         const float units = (y - last_pointer_y_) * owner().local_rect().height / area->height;
-        vertical_position = std::clamp(vertical_position - units / range, 0.0f, 1.0f);
+        vertical_position = std::clamp(vertical_position + units / range, 0.0f, 1.0f);
     }
     last_pointer_y_ = y;
 }
@@ -118,7 +119,11 @@ void scroll_view::update() {
     auto& rt = runtime();
     const float wheel = rt.scroll_delta();
     const float range = scroll_range();
-    if (wheel != 0.0f && range > 0.0f && rt.hit_test(rt.pointer_position()) != nullptr) {
+    if (wheel == 0.0f || range <= 0.0f) {
+        return;
+    }
+    // The wheel scrolls the view under the pointer only.
+    if (const auto area = rt.screen_rect(owner()); area && contains(*area, rt.pointer_position())) {
         vertical_position = std::clamp(vertical_position + wheel * wheel_step / range, 0.0f, 1.0f);
     }
 }

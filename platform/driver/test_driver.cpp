@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 
@@ -55,6 +56,15 @@ double parse_number(std::string_view s, const char* what) {
         throw failure(std::string("expected ") + what + ", got \"" + std::string(s) + "\"");
     }
     return v;
+}
+
+// A count of frames: a whole number from 0 up to what an int holds.
+int frame_count(double frames, const char* what, std::string_view text) {
+    if (frames < 0.0 || frames > static_cast<double>(std::numeric_limits<int>::max()) ||
+        frames != std::floor(frames)) {
+        throw failure(std::string("expected ") + what + ", got \"" + std::string(text) + "\"");
+    }
+    return static_cast<int>(frames);
 }
 
 object* walk(object* from, std::string_view rest) {
@@ -260,11 +270,14 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
         return ok;
     }
     if (name == "frames") {
-        frames(static_cast<int>(parse_number(trim(args), "a number of frames")));
+        const std::string_view text = trim(args);
+        frames(frame_count(parse_number(text, "a number of frames"), "a whole number of frames", text));
         return ok;
     }
     if (name == "wait") {
-        frames(static_cast<int>(std::llround(parse_number(trim(args), "seconds") / frame_seconds)));
+        const std::string_view text = trim(args);
+        const double seconds = parse_number(text, "seconds");
+        frames(frame_count(std::round(seconds / frame_seconds), "a number of seconds from 0", text));
         return ok;
     }
     if (name == "tap" || name == "press") {
@@ -325,8 +338,15 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
                 throw failure(op.name + " takes a path (a JSON string) as its argument");
             }
             arg.ref = &need(arg.value.get<std::string>());
+            if (op.arg == arg_kind::component_ref) {
+                component_named(*arg.ref, op.arg_type);
+            }
         } else if (op.arg != arg_kind::none && raw.empty()) {
             throw failure(op.name + " needs an argument");
+        } else if (op.arg == arg_kind::none && !raw.empty()) {
+            throw failure(op.name + " takes no argument");
+        } else if (!fits_argument(op.arg, arg.value)) {
+            throw failure("the argument of " + op.name + " has the wrong type: " + std::string(raw));
         }
         op.call(c, arg);
         return ok;
@@ -360,7 +380,10 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
         return ok;
     }
     if (name == "active") {
-        object* o = resolve(trim(args));
+        // #NAME and @TYPE find only what is active, so finding nothing there means false; a plain path
+        // that names nothing is a mistake in the script.
+        const std::string_view path = trim(args);
+        object* o = path.starts_with('#') || path.starts_with('@') ? resolve(path) : &need(path);
         return {o != nullptr && o->active_in_hierarchy() ? "true" : "false"};
     }
     if (name == "dump") {

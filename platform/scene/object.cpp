@@ -42,9 +42,9 @@ void object::set_active(bool active) {
 }
 
 void object::propagate_activation(bool now_active) {
-    if (!active_self_) {
-        return;
-    }
+    // This object's activity in the hierarchy has just changed (its own flag may be the reason, so it is
+    // not consulted here); a child whose own flag is off was inactive before and stays so.
+    runtime_->activity_changed();
     if (!runtime_->loading()) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             component& c = *components_[i];
@@ -60,7 +60,9 @@ void object::propagate_activation(bool now_active) {
         }
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->propagate_activation(now_active);
+        if (children_[i]->active_self_) {
+            children_[i]->propagate_activation(now_active);
+        }
     }
 }
 

@@ -31,6 +31,11 @@ struct rect_area {
     float height = 0.0f;
 };
 
+// Edges count as inside.
+inline bool contains(const rect_area& r, vec2 p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
 class object {
   public:
     object(scene_runtime& runtime, std::string name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 
 namespace kr {
 
@@ -58,6 +59,36 @@ const std::string& registered_name(const registry& types, std::type_index t) {
     static const std::string unknown = "component";
     const component_type* found = types.find(t);
     return found == nullptr ? unknown : found->name;
+}
+
+bool fits_int32(const json& j) {
+    if (j.is_number_unsigned()) {
+        return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    }
+    if (!j.is_number_integer()) {
+        return false;
+    }
+    const auto v = j.get<std::int64_t>();
+    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool fits_argument(arg_kind kind, const json& j) {
+    switch (kind) {
+    case arg_kind::none:
+        return j.is_null();
+    case arg_kind::boolean:
+        return j.is_boolean();
+    case arg_kind::integer:
+        return fits_int32(j);
+    case arg_kind::real:
+        return j.is_number();
+    case arg_kind::text:
+        return j.is_string();
+    case arg_kind::object_ref:
+    case arg_kind::component_ref:
+        return j.is_string() || j.is_null();
+    }
+    return false;
 }
 
 std::string object_path(const object* obj) {
@@ -206,11 +237,7 @@ void value_traits<event_bindings>::read(const json& j, event_bindings& out, cons
         case arg_kind::integer:
         case arg_kind::real:
         case arg_kind::text: {
-            const bool fits = !has_arg || (made.op->arg == arg_kind::boolean && arg.is_boolean()) ||
-                              (made.op->arg == arg_kind::integer && arg.is_number_integer()) ||
-                              (made.op->arg == arg_kind::real && arg.is_number()) ||
-                              (made.op->arg == arg_kind::text && arg.is_string());
-            if (!fits) {
+            if (has_arg && !fits_argument(made.op->arg, arg)) {
                 throw value_error(at + "the argument of " + made.op->name + " has the wrong type");
             }
             made.dynamic = !has_arg;

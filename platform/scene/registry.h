@@ -93,6 +93,11 @@ json to_json_ref(const object* obj);
 object* resolve_ref(const json& j, const value_context& ctx);
 const std::string& registered_name(const registry& types, std::type_index t);
 
+// Whether a JSON integer fits 32 bits (values beyond 63 bits are held unsigned, so both kinds are asked).
+bool fits_int32(const json& j);
+// Whether a JSON value can be passed to an operation that takes that kind of argument.
+bool fits_argument(arg_kind kind, const json& j);
+
 template <class T, class = void> struct value_traits;
 
 template <> struct value_traits<bool> {
@@ -115,11 +120,10 @@ template <> struct value_traits<std::int32_t> {
         if (!j.is_number_integer()) {
             throw value_error("expected " + kind(*ctx.types));
         }
-        const auto v = j.get<std::int64_t>();
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+        if (!fits_int32(j)) {
             throw value_error("expected " + kind(*ctx.types) + ", the value is out of range");
         }
-        out = static_cast<std::int32_t>(v);
+        out = j.get<std::int32_t>();
     }
     static json write(const std::int32_t& v) { return v; }
     static void copy(const std::int32_t& from, std::int32_t& to, const remap_fn&) { to = from; }

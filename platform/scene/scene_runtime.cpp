@@ -371,48 +371,51 @@ void scene_runtime::run_pending_starts() {
     }
 }
 
-void scene_runtime::run_updates() {
-    auto visit = [](auto&& self, object& o) -> void {
+// Below a parent known to be active, an object's own flag tells whether it is active, so a walk costs
+// nothing per level; only when a hook has changed what is active since the parent was checked (it hid an
+// ancestor, say) does the whole chain have to be asked again.
+template <class F> void scene_runtime::walk_active(object& o, std::uint64_t checked_at, F& visit) {
+    if (!o.active_self()) {
+        return;
+    }
+    if (checked_at != activity_changes_) {
         if (!o.active_in_hierarchy()) {
             return;
         }
+        checked_at = activity_changes_;
+    }
+    visit(o);
+    for (std::size_t i = 0; i < o.child_count(); ++i) {
+        walk_active(*o.child(i), checked_at, visit);
+    }
+}
+
+template <class F> void scene_runtime::walk_all_active(F&& visit) {
+    for (auto* list : {&roots_, &persistent_roots_}) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            // A root has no ancestors: its own flag is the whole answer.
+            walk_active(*(*list)[i], activity_changes_, visit);
+        }
+    }
+}
+
+void scene_runtime::run_updates() {
+    walk_all_active([](object& o) {
         for (std::size_t i = 0; i < o.components().size(); ++i) {
             component& c = *o.components()[i];
             if (c.started_) {
                 c.update();
             }
         }
-        for (std::size_t i = 0; i < o.child_count(); ++i) {
-            self(self, *o.child(i));
-        }
-    };
-    for (auto* list : {&roots_, &persistent_roots_}) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            visit(visit, *(*list)[i]);
-        }
-    }
+    });
 }
 
 void scene_runtime::layout() {
-    auto visit = [](auto&& self, object& o) -> void {
-        if (!o.active_in_hierarchy()) {
-            return;
-        }
+    walk_all_active([](object& o) {
         for (const auto& c : o.components()) {
-            if (auto* cv = dynamic_cast<canvas*>(c.get())) {
-                cv->fit();
-            }
             c->on_layout();
         }
-        for (std::size_t i = 0; i < o.child_count(); ++i) {
-            self(self, *o.child(i));
-        }
-    };
-    for (auto* list : {&roots_, &persistent_roots_}) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            visit(visit, *(*list)[i]);
-        }
-    }
+    });
 }
 
 void scene_runtime::process_input() {
@@ -596,8 +599,7 @@ object* scene_runtime::hit_test(vec2 screen) const {
         for (const auto& c : o.components()) {
             if (c->takes_pointer()) {
                 const auto r = screen_rect(o);
-                if (r && screen.x >= r->x && screen.x <= r->x + r->width && screen.y >= r->y &&
-                    screen.y <= r->y + r->height) {
+                if (r && contains(*r, screen)) {
                     hit = &o;
                 }
                 break;

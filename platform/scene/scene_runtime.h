@@ -119,6 +119,7 @@ class scene_runtime {
     void adopt_root(std::unique_ptr<object> obj);
 
     // Called by object when activity changes.
+    void activity_changed() { ++activity_changes_; }
     void on_activated(component& c);
     void on_deactivated(component& c);
     bool loading() const { return loading_; }
@@ -130,6 +131,8 @@ class scene_runtime {
     void process_input();
     void destroy_pending();
     void deliver_activation(object& root);
+    template <class F> void walk_active(object& o, std::uint64_t checked_at, F& visit);
+    template <class F> void walk_all_active(F&& visit);
 
     const registry& types_;
     std::filesystem::path scenes_dir_;
@@ -144,6 +147,8 @@ class scene_runtime {
     std::string scene_name_;
     std::optional<std::string> requested_scene_;
     bool loading_ = false;
+    // Counts changes of activity, so that a walk knows when its idea of what is active may be out of date.
+    std::uint64_t activity_changes_ = 0;
 
     double time_ = 0.0;
     double delta_ = 0.0;
