@@ -84,8 +84,9 @@ void ar_blanja::start() {
 void ar_blanja::set_soal() {
     reset_uang();
     tulis(tampil_jawaban, "???");
-    if (object* nota = induk(soal1); nota != nullptr && nota->parent() != nullptr) {
-        putar_ulang(nota->parent()->parent());
+    // The bill panel holds the rows' holder, which holds the first row.
+    if (object* baris1 = induk(soal1); baris1 != nullptr && baris1->parent() != nullptr) {
+        putar_ulang(baris1->parent()->parent());
     }
     if (button* b = tombol()) {
         b->interactable = true;
@@ -139,22 +140,8 @@ void ar_blanja::tambah_uang_ui(std::int32_t a) {
         nilai = 0;
     }
     if (a == 1) {
-        if (object* templat = gambar_uang(uang_terdeteksi)) {
-            if (object* kanvas_ = kanvas()) {
-                std::size_t sudah = 0;
-                for (std::size_t i = 0; i < kanvas_->child_count(); ++i) {
-                    const object& anak = *kanvas_->child(i);
-                    if (!anak.destroy_pending() && gambar_terbayar(anak)) {
-                        ++sudah;
-                    }
-                }
-                object* gambar = runtime().clone(*templat, kanvas_);
-                if (rect_transform* r = gambar->rect()) {
-                    const vec2 geser = geser_tumpukan(sudah);
-                    r->anchored_position.x += geser.x;
-                    r->anchored_position.y += geser.y;
-                }
-            }
+        if (const object* templat = gambar_uang(uang_terdeteksi)) {
+            taruh_di_tumpukan(*templat);
         }
         uang = tambah_terbatas(uang, nilai);
         start_routine(tambahuang(0.5f));
@@ -210,15 +197,18 @@ button* ar_blanja::tombol() const {
     return tombol_jawab == nullptr ? nullptr : tombol_jawab->get<button>();
 }
 
+std::array<std::pair<const char*, object*>, 7> ar_blanja::gambar_semua() const {
+    return {{{"1000", seribu},
+             {"2000", duaribu},
+             {"5000", limaribu},
+             {"10000", sepuluhribu},
+             {"20000", duapuluhribu},
+             {"50000", limapuluhribu},
+             {"100000", seratusribu}}};
+}
+
 object* ar_blanja::gambar_uang(const std::string& nilai) const {
-    const std::array<std::pair<const char*, object*>, 7> gambar{{{"1000", seribu},
-                                                                 {"2000", duaribu},
-                                                                 {"5000", limaribu},
-                                                                 {"10000", sepuluhribu},
-                                                                 {"20000", duapuluhribu},
-                                                                 {"50000", limapuluhribu},
-                                                                 {"100000", seratusribu}}};
-    for (const auto& [teks, templat] : gambar) {
+    for (const auto& [teks, templat] : gambar_semua()) {
         if (nilai == teks) {
             return templat;
         }
@@ -231,8 +221,7 @@ object* ar_blanja::kanvas() const {
 }
 
 bool ar_blanja::gambar_terbayar(const object& anak) const {
-    for (const object* templat :
-         {seribu, duaribu, limaribu, sepuluhribu, duapuluhribu, limapuluhribu, seratusribu}) {
+    for (const auto& [teks, templat] : gambar_semua()) {
         if (templat != nullptr && anak.name() == templat->name() + "(Clone)") {
             return true;
         }
@@ -240,14 +229,34 @@ bool ar_blanja::gambar_terbayar(const object& anak) const {
     return false;
 }
 
-// The pictures of a payment go when it starts over and when the next question comes.
-void ar_blanja::bersihkan_tumpukan() {
-    object* kanvas_ = kanvas();
-    if (kanvas_ == nullptr) {
+void ar_blanja::taruh_di_tumpukan(const object& templat) {
+    object* tempat = kanvas();
+    if (tempat == nullptr) {
         return;
     }
-    for (std::size_t i = 0; i < kanvas_->child_count(); ++i) {
-        object& anak = *kanvas_->child(i);
+    std::size_t sudah = 0;
+    for (std::size_t i = 0; i < tempat->child_count(); ++i) {
+        const object& anak = *tempat->child(i);
+        if (!anak.destroy_pending() && gambar_terbayar(anak)) {
+            ++sudah;
+        }
+    }
+    object* gambar = runtime().clone(templat, tempat);
+    if (rect_transform* r = gambar->rect()) {
+        const vec2 geser = geser_tumpukan(sudah);
+        r->anchored_position.x += geser.x;
+        r->anchored_position.y += geser.y;
+    }
+}
+
+// The pictures of a payment go when it starts over and when the next question comes.
+void ar_blanja::bersihkan_tumpukan() {
+    object* tempat = kanvas();
+    if (tempat == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < tempat->child_count(); ++i) {
+        object& anak = *tempat->child(i);
         if (gambar_terbayar(anak)) {
             runtime().destroy(anak);
         }

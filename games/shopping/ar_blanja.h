@@ -2,8 +2,10 @@
 
 #include "core/alur_permainan.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kr {
@@ -61,10 +63,14 @@ class ar_blanja : public alur_permainan {
 
   private:
     button* tombol() const;
+    // The seven picture templates by the plain decimal text of their banknote.
+    std::array<std::pair<const char*, object*>, 7> gambar_semua() const;
     object* gambar_uang(const std::string& nilai) const;
     object* kanvas() const;
     // Whether a child of the canvas is a picture of a paid banknote.
     bool gambar_terbayar(const object& anak) const;
+    // Clones a banknote's picture onto the pile of this payment, beside the ones already there.
+    void taruh_di_tumpukan(const object& templat);
     void bersihkan_tumpukan();
 };
 
