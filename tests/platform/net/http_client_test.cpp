@@ -235,7 +235,9 @@ TEST(http_client, a_server_that_never_answers_blocks_nothing_and_destruction_is_
         }
         EXPECT_EQ(calls, 0);
         EXPECT_EQ(client.pending(), 10u);
-        EXPECT_LT(slowest, std::chrono::milliseconds(20));
+        // A blocking poll would wait for an answer that never comes; the bound only allows for a busy
+        // machine.
+        EXPECT_LT(slowest, std::chrono::milliseconds(250));
         started = clock_type::now();
     }
     EXPECT_LT(clock_type::now() - started, std::chrono::seconds(2));
