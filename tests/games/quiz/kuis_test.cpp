@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -98,6 +99,20 @@ class adegan_kuis {
     random_source acak_;
     std::unique_ptr<scene_runtime> runtime_;
 };
+
+// The quiz's own lines of a captured log (the scene's other components may log about the temporary assets).
+std::string baris_kuis(const std::string& log) {
+    std::string hasil;
+    std::size_t awal = 0;
+    while (awal < log.size()) {
+        const std::size_t akhir = std::min(log.find('\n', awal), log.size());
+        if (log.compare(awal, 6, "kuis: ") == 0) {
+            hasil += log.substr(awal, akhir - awal) + "\n";
+        }
+        awal = akhir + 1;
+    }
+    return hasil;
+}
 
 bool soal_cerita(const std::string& teks) {
     return teks.starts_with("Jika ") || teks.find(" membeli ") != std::string::npos;
@@ -288,7 +303,7 @@ TEST(kuis, without_a_question_file_the_easy_questions_become_word_problems) {
     berkas_sementara berkas(std::nullopt);
     ::testing::internal::CaptureStderr();
     adegan_kuis a(8, berkas.root());
-    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string log = baris_kuis(::testing::internal::GetCapturedStderr());
     EXPECT_EQ(log, "kuis: cannot read the question file soal.txt; the easy questions become word problems\n");
     for (std::int32_t n = 1; n <= 5; ++n) {
         a.lompat_ke(n);
@@ -306,7 +321,7 @@ TEST(kuis, a_broken_file_plays_on_with_its_usable_records_and_names_the_others) 
     berkas_sementara berkas(std::string("Satu dua;a;b;c;d_Tiga;a;b;c;d_Empat lima;a;b_Enam tujuh;p;q;r;s"));
     ::testing::internal::CaptureStderr();
     adegan_kuis a(9, berkas.root());
-    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string log = baris_kuis(::testing::internal::GetCapturedStderr());
     EXPECT_EQ(log, "kuis: soal.txt record 1 is skipped: its question has fewer than two words\n"
                    "kuis: soal.txt record 2 is skipped: has 3 of the five fields\n");
     // Two usable questions for five easy slots: both come first, then they come again.
