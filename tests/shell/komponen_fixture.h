@@ -1,18 +1,15 @@
 #pragma once
 
-#include "app/register_components.h"
 #include "platform/audio/audio_output.h"
 #include "platform/device/device.h"
-#include "platform/scene/registry.h"
-#include "platform/scene/scene_runtime.h"
 #include "platform/settings/settings_store.h"
+#include "shell/register.h"
+#include "ui/register.h"
 
-#include "tests/support/temp_folder.h"
+#include "tests/platform/scene/scene_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -72,49 +69,27 @@ class rekam_suara : public audio_output {
     voice next_ = 1;
 };
 
-// The real runtime with every component of the game registered, a real settings store and scene folder in a
-// temporary folder, a device that records web addresses, and the recording audio output.
-class komponen_fixture : public ::testing::Test {
+// The scene fixture's runtime with the shell and presentation components registered as well, a real
+// settings store in its temporary folder, a device that records web addresses, and the recording audio
+// output. `load` runs the scene's first frame.
+class komponen_fixture : public scene_fixture {
   protected:
-    static constexpr double frame = 1.0 / 60.0;
-
     komponen_fixture() {
-        register_components(types);
-        std::filesystem::create_directories(folder.path() / "scenes");
+        register_shell(types);
+        register_ui(types);
         services& s = rt.services();
         s.settings = &store;
         s.platform_device = &perangkat;
         s.audio = &audio;
     }
+    // The services go before the runtime does.
+    ~komponen_fixture() override { rt.services() = services{}; }
 
-    // Loads JSON text as the scene `name` and runs its first frame.
     void load(std::string_view json, const std::string& name = "uji") {
         rt.load_scene_text(name, json, name + ".json");
         step();
     }
-    void write_scene(const std::string& name, std::string_view json) const {
-        std::ofstream(folder.path() / "scenes" / (name + ".json"), std::ios::binary) << json;
-    }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            rt.step_frame(frame);
-        }
-    }
     void wait_seconds(double seconds) { step(static_cast<int>(seconds / frame + 0.5)); }
-    object& at(std::string_view path) const {
-        object* o = rt.find_path(path);
-        if (o == nullptr) {
-            throw std::runtime_error("no object at " + std::string(path));
-        }
-        return *o;
-    }
-    template <class T> T& comp(std::string_view path) const {
-        T* c = at(path).get<T>();
-        if (c == nullptr) {
-            throw std::runtime_error("no such component at " + std::string(path));
-        }
-        return *c;
-    }
     // Pointer down at the centre of an object (a frame), then up there (a frame).
     void press(std::string_view path) { pointer(pointer_action::down, path); }
     void release(std::string_view path) { pointer(pointer_action::up, path); }
@@ -127,12 +102,9 @@ class komponen_fixture : public ::testing::Test {
         step();
     }
 
-    temp_folder folder;
     settings_store store{folder.path()};
     device perangkat{network_source::forced_off, url_handling::record_only};
     rekam_suara audio;
-    registry types;
-    scene_runtime rt{types, folder.path() / "scenes"};
 
   private:
     void pointer(pointer_action action, std::string_view path) {
@@ -140,25 +112,8 @@ class komponen_fixture : public ::testing::Test {
         if (!r) {
             throw std::runtime_error("no screen rectangle at " + std::string(path));
         }
-        rt.queue_pointer({action, r->x + r->width * 0.5f, r->y + r->height * 0.5f});
-        step();
+        send(action, r->x + r->width * 0.5f, r->y + r->height * 0.5f);
     }
 };
-
-// A camera and a root canvas of 720 reference units (canvas units are pixels at 1280 × 720); `children`
-// go on the canvas, `roots` after it.
-inline std::string layar(std::string_view children, std::string_view roots = "") {
-    std::string json = R"({"objects": [
-        {"name": "Main Camera", "position": [0, 0, -10],
-         "components": [{"type": "camera", "orthographic": true, "orthographic_size": 5}]},
-        {"name": "Canvas", "rect": {"size": [1280, 720]},
-         "components": [{"type": "canvas", "camera": "Main Camera", "reference_height": 720}],
-         "children": [)" +
-                       std::string(children) + "]}";
-    if (!roots.empty()) {
-        json += ",\n" + std::string(roots);
-    }
-    return json + "]}";
-}
 
 } // namespace kr::testing

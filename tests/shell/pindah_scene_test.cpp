@@ -5,9 +5,9 @@
 #include "shell/pindah_scene.h"
 
 #include "tests/shell/komponen_fixture.h"
+#include "tests/shell/urutan_kunci.h"
 
 #include <gmock/gmock.h>
-#include <sqlite3.h>
 
 #include <functional>
 
@@ -15,24 +15,6 @@ namespace kr::testing {
 namespace {
 
 using ::testing::ElementsAre;
-
-// The keys of the store in the order they were first written (SQLite's row ids grow with each new key).
-std::vector<std::string> urutan_kunci(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    std::vector<std::string> keys;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key FROM settings ORDER BY rowid", -1, &st, nullptr) ==
-            SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return keys;
-}
 
 class pindah_scene : public komponen_fixture {
   protected:
@@ -83,14 +65,14 @@ TEST_F(pindah_scene, with_no_pause_the_next_scene_comes_one_frame_after_the_pres
 
 TEST_F(pindah_scene, every_switch_loads_its_scene_at_the_end_of_the_frame) {
     const std::string scene =
-        layar(R"(
+        canvas_scene(R"(
         {"name": "Pindah", "position": [0, 0], "rect": {"size": [200, 100]},
          "components": [{"type": "touch_area"}, {"type": "open_scene", "scene_name": "berikut"}]},
         {"name": "Baru", "position": [300, 0], "rect": {"size": [200, 100]},
          "components": [{"type": "image"}, {"type": "button", "on_click": [
              {"target": "Canvas/Pindah", "component": "open_scene", "operation": "open_scene_baru",
               "argument": "lain"}]}]})",
-              R"({"name": "Buka", "components": [{"type": "opening", "scene_name": "berikut"}]})");
+                     R"({"name": "Buka", "components": [{"type": "opening", "scene_name": "berikut"}]})");
     struct kasus {
         const char* nama;
         std::function<void()> picu;
@@ -127,7 +109,7 @@ TEST_F(pindah_scene, a_switch_waits_for_the_end_of_the_frame) {
 }
 
 TEST_F(pindah_scene, a_press_alone_switches_nothing) {
-    load(layar(R"({"name": "Pindah", "rect": {"size": [200, 100]},
+    load(canvas_scene(R"({"name": "Pindah", "rect": {"size": [200, 100]},
                   "components": [{"type": "touch_area"}, {"type": "open_scene", "scene_name": "berikut"}]})"));
     press("Canvas/Pindah");
     step(3);
@@ -156,7 +138,7 @@ TEST_F(pindah_scene, the_first_run_panel_shows_for_any_stored_value_but_one) {
 }
 
 TEST_F(pindah_scene, yes_exit_quits_on_release_and_on_Quit) {
-    load(layar(R"({"name": "Ya", "rect": {"size": [200, 100]},
+    load(canvas_scene(R"({"name": "Ya", "rect": {"size": [200, 100]},
                   "components": [{"type": "touch_area"}, {"type": "yes_exit"}]})"));
     press("Canvas/Ya");
     EXPECT_FALSE(perangkat.quit_requested());

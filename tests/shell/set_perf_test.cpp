@@ -14,14 +14,14 @@ using ::testing::IsEmpty;
 // The key "k" in every group, so the last group written decides its kind and value; "tanpa_nilai" has no
 // value in its group.
 std::string penulis(std::string_view flags) {
-    return layar(R"(
+    return canvas_scene(R"(
         {"name": "Nama", "position": [0, 200], "rect": {"size": [300, 60]},
          "components": [{"type": "input_field", "text": "Sari"}]},
         {"name": "Kosong", "position": [0, 100], "rect": {"size": [300, 60]},
          "components": [{"type": "input_field", "kind": "rich"}]},
         {"name": "Penulis", "position": [0, -100], "rect": {"size": [300, 100]},
          "components": [{"type": "touch_area"}, {"type": "set_perf", )" +
-                 std::string(flags) + R"(
+                        std::string(flags) + R"(
              "perf_float": ["k", "f"], "value_float": [0.5, 2.5],
              "perf_int": ["k", "i", "tanpa_nilai"], "value_int": [7, 8],
              "perf_string": ["k"], "value_string": ["teks"],
@@ -71,7 +71,7 @@ TEST_F(set_perf_uji, a_press_or_a_release_writes_every_group_and_the_input_group
 
 TEST_F(set_perf_uji, a_missing_input_field_leaves_its_key_as_it_was) {
     store.write_text("nama", "Sari");
-    load(layar(R"({"name": "Penulis", "components": [{"type": "set_perf",
+    load(canvas_scene(R"({"name": "Penulis", "components": [{"type": "set_perf",
                     "perf_string_field": ["nama"], "value_field": [null]}]})"));
     comp<set_perf>("Canvas/Penulis").set_string_field();
     EXPECT_EQ(store.read_text("nama"), "Sari");

@@ -78,7 +78,7 @@ TEST_F(suara, the_toggle_flips_the_music_volume_and_its_colour_follows_the_store
         if (k.tersimpan) {
             store.write_float(kunci_setelan::bgm_volume, *k.tersimpan);
         }
-        load(layar(tombol_musik));
+        load(canvas_scene(tombol_musik));
         EXPECT_EQ(comp<image>("Canvas/Musik").tint, k.warna_awal);
         tap("Canvas/Musik");
         EXPECT_EQ(store.read_float(kunci_setelan::bgm_volume), k.sesudah);
@@ -125,7 +125,7 @@ constexpr std::string_view klik =
     R"({"name": "sfx_klik", "components": [{"type": "sound_player", "clip": "klik"}]})";
 
 TEST_F(suara, a_pointer_down_on_a_control_or_a_press_on_an_object_clicks) {
-    load(layar(tombol_klik, klik));
+    load(canvas_scene(tombol_klik, klik));
     press("Canvas/Tombol");
     EXPECT_THAT(audio.dimainkan, ElementsAre("klik"));
     release("Canvas/Tombol");
@@ -136,12 +136,12 @@ TEST_F(suara, a_pointer_down_on_a_control_or_a_press_on_an_object_clicks) {
 }
 
 TEST_F(suara, without_an_active_sfx_klik_nothing_clicks_and_nothing_fails) {
-    load(layar(tombol_klik));
+    load(canvas_scene(tombol_klik));
     tap("Canvas/Tombol");
     tap("Canvas/Benda");
     std::string hidden(klik);
     hidden.insert(1, R"("active": false, )");
-    load(layar(tombol_klik, hidden));
+    load(canvas_scene(tombol_klik, hidden));
     tap("Canvas/Tombol");
     EXPECT_THAT(audio.dimainkan, IsEmpty());
 }
@@ -157,7 +157,7 @@ constexpr std::string_view scene_play_sound = R"(
      "components": [{"type": "touch_area"}, {"type": "play_sound", "suara": "Canvas/A", "untouch": true}]})";
 
 TEST_F(suara, play_sound_plays_on_show_on_press_by_index_and_by_name) {
-    load(layar(scene_play_sound));
+    load(canvas_scene(scene_play_sound));
     EXPECT_THAT(audio.dimainkan, IsEmpty());
     at("Canvas/Pemutar").set_active(true);
     at("Canvas/Pemutar").set_active(false);

@@ -66,7 +66,7 @@ TEST_F(screen_uji, cameras_follow_the_screen_shape_and_keep_their_values_from_1_
 }
 
 TEST_F(screen_uji, the_grid_gets_two_cells_to_a_row_and_follows_a_resize) {
-    load(layar(R"({"name": "Grid", "rect": {"size": [900, 400]},
+    load(canvas_scene(R"({"name": "Grid", "rect": {"size": [900, 400]},
                   "components": [{"type": "grid_layout", "cell_size": [100, 120]}, {"type": "flexible_box_layout"}]})"));
     EXPECT_EQ(comp<grid_layout>("Canvas/Grid").cell_size, (vec2{450.0f, 120.0f}));
     at("Canvas/Grid").rect()->size_delta = {600.0f, 400.0f};

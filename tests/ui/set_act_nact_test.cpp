@@ -13,12 +13,12 @@ class tampil_uji : public komponen_fixture {
   protected:
     // Objects A, B and C start shown, D hidden; `komponen` goes on the pressable object "Pemicu".
     void load_with(std::string_view komponen, bool pemicu_aktif = true) {
-        load(layar(R"(
+        load(canvas_scene(R"(
             {"name": "A"}, {"name": "B"}, {"name": "C"}, {"name": "D", "active": false},
             {"name": "Pemicu", "active": )" +
-                   std::string(pemicu_aktif ? "true" : "false") + R"(, "rect": {"size": [200, 100]},
+                          std::string(pemicu_aktif ? "true" : "false") + R"(, "rect": {"size": [200, 100]},
              "components": [{"type": "touch_area"}, )" +
-                   std::string(komponen) + "]}"));
+                          std::string(komponen) + "]}"));
     }
     std::string shown() const {
         std::string s;
@@ -122,7 +122,7 @@ TEST_F(tampil_uji, wait_set_act_acts_three_seconds_after_each_show) {
 }
 
 TEST_F(tampil_uji, set_box_switches_touch_boxes_when_it_starts_and_when_released) {
-    load(layar(R"(
+    load(canvas_scene(R"(
         {"name": "A", "components": [{"type": "touch_area", "enabled": false}]},
         {"name": "B", "components": [{"type": "touch_area"}]},
         {"name": "Saklar", "rect": {"size": [200, 100]},
@@ -142,7 +142,7 @@ TEST_F(tampil_uji, set_box_switches_touch_boxes_when_it_starts_and_when_released
 }
 
 TEST_F(tampil_uji, set_sprite_stops_drawing_sprites_and_leaves_their_objects_active) {
-    load(layar(R"(
+    load(canvas_scene(R"(
         {"name": "A", "components": [{"type": "sprite", "enabled": false}]},
         {"name": "B", "components": [{"type": "sprite"}]},
         {"name": "Saklar", "rect": {"size": [200, 100]},

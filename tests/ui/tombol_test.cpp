@@ -12,9 +12,9 @@ using tombol = komponen_fixture;
 constexpr float per_1_2 = 1.0f / 1.2f;
 
 std::string tombol_skala(std::string_view fields, std::string_view scale = "[1, 1, 1]") {
-    return layar(R"({"name": "T", "rect": {"size": [200, 100]}, "scale": )" + std::string(scale) + R"(,
+    return canvas_scene(R"({"name": "T", "rect": {"size": [200, 100]}, "scale": )" + std::string(scale) + R"(,
                      "components": [{"type": "image"}, {"type": "button"}, {"type": "tombolscale", )" +
-                 std::string(fields) + "}]}");
+                        std::string(fields) + "}]}");
 }
 
 TEST_F(tombol, tombolscale_shrinks_or_squashes_while_held_and_comes_back_after) {
@@ -54,7 +54,7 @@ TEST_F(tombol, a_second_pointer_down_scales_again_and_the_release_returns_to_the
 }
 
 TEST_F(tombol, tombolgelap_darkens_while_pressed_and_turns_plain_white_after) {
-    load(layar(R"(
+    load(canvas_scene(R"(
         {"name": "Sprite", "rect": {"size": [200, 100]},
          "components": [{"type": "touch_area"}, {"type": "sprite", "color": "#ff000080"},
                         {"type": "mesh", "material_color": "#00ff00"}, {"type": "tombolgelap"}]},

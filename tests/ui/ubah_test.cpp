@@ -17,11 +17,11 @@ using ubah = komponen_fixture;
 
 // Two movers under a shifted, doubled parent, two targets elsewhere, and a pressable trigger.
 std::string scene_pindah(std::string_view flags) {
-    return layar(R"({"name": "Pemicu", "rect": {"size": [200, 100]},
+    return canvas_scene(R"({"name": "Pemicu", "rect": {"size": [200, 100]},
                      "components": [{"type": "touch_area"}, {"type": "set_pos", )" +
-                     std::string(flags) + R"( "obj": ["Induk/O1", "Induk/O2"], "pos": ["T1", "T2"],
+                            std::string(flags) + R"( "obj": ["Induk/O1", "Induk/O2"], "pos": ["T1", "T2"],
                       "pos_x": 10, "pos_y": 20, "pos_z": 30}]})",
-                 R"({"name": "Induk", "position": [1, 1, 1], "scale": [2, 2, 2], "children": [
+                        R"({"name": "Induk", "position": [1, 1, 1], "scale": [2, 2, 2], "children": [
                         {"name": "O1", "position": [1, 2, 3]}, {"name": "O2", "position": [4, 5, 6]}]},
                     {"name": "T1", "position": [-3, 7, 0]}, {"name": "T2", "position": [9, -9, 2]})");
 }
@@ -51,7 +51,7 @@ TEST_F(ubah, with_Set_Pos_every_object_ends_at_its_targets_world_position) {
 }
 
 TEST_F(ubah, set_color_recolours_only_what_the_scene_gave_it) {
-    load(layar(R"(
+    load(canvas_scene(R"(
         {"name": "Gambar", "rect": {"size": [100, 100]}, "components": [{"type": "image", "color": "#ffffff"}]},
         {"name": "Sprite", "components": [{"type": "sprite", "color": "#ffffff"}]},
         {"name": "Hanya Sprite", "components": [{"type": "set_color", "color1": "#ff0000", "color2": "#0000ff",
@@ -81,7 +81,7 @@ constexpr std::string_view scene_skala = R"(
                                              "ondown": true}]})";
 
 TEST_F(ubah, set_scale_with_onwait_rescales_just_before_three_seconds_after_the_show) {
-    load(layar(scene_skala));
+    load(canvas_scene(scene_skala));
     at("Canvas/Tunggu").set_active(true);
     wait_seconds(2.95);
     EXPECT_EQ(at("Canvas/A").local_scale(), (vec3{1, 1, 1}));
@@ -91,7 +91,7 @@ TEST_F(ubah, set_scale_with_onwait_rescales_just_before_three_seconds_after_the_
 }
 
 TEST_F(ubah, hiding_the_object_before_then_cancels_the_rescale) {
-    load(layar(scene_skala));
+    load(canvas_scene(scene_skala));
     at("Canvas/Tunggu").set_active(true);
     wait_seconds(2.5);
     at("Canvas/Tunggu").set_active(false);
@@ -100,14 +100,14 @@ TEST_F(ubah, hiding_the_object_before_then_cancels_the_rescale) {
 }
 
 TEST_F(ubah, set_scale_with_ondown_scales_on_the_press) {
-    load(layar(scene_skala));
+    load(canvas_scene(scene_skala));
     press("Canvas/Tekan");
     EXPECT_EQ(at("Canvas/A").local_scale(), (vec3{0.5f, 0.5f, 1}));
     EXPECT_EQ(at("Canvas/B").local_scale(), (vec3{1, 1, 1}));
 }
 
 TEST_F(ubah, play_anim_plays_each_listed_state_and_stop_on_awake_freezes_the_players) {
-    load(layar(R"(
+    load(canvas_scene(R"(
         {"name": "P1", "components": [{"type": "animation_player", "state": "diam", "speed": 0.5}]},
         {"name": "P2", "components": [{"type": "animation_player", "state": "diam", "speed": 2}]},
         {"name": "P3", "components": [{"type": "animation_player", "state": "diam", "speed": 3}]},
@@ -130,7 +130,7 @@ TEST_F(ubah, play_anim_plays_each_listed_state_and_stop_on_awake_freezes_the_pla
 }
 
 TEST_F(ubah, setvaluescroll_sets_the_position_a_tenth_of_a_second_after_each_trigger) {
-    load(layar(R"({"name": "Daftar", "rect": {"size": [400, 300]}, "active": false,
+    load(canvas_scene(R"({"name": "Daftar", "rect": {"size": [400, 300]}, "active": false,
                    "components": [{"type": "touch_area"}, {"type": "scroll_view", "content": "Canvas/Daftar/Isi"},
                                   {"type": "setvaluescroll", "value": 0.25, "onstart": true}],
                    "children": [{"name": "Isi", "rect": {"size": [400, 1200]}}]})"));
