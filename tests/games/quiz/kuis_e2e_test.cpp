@@ -134,6 +134,22 @@ class main_kuis : public ::testing::Test {
 
 TEST_F(main_kuis, a_whole_game_from_the_first_question_to_the_final_screen) {
     game_.lakukan("load kuis");
+    // Every field of the quiz reads under its own name, as the first question left it.
+    auto field = [&](const std::string& nama) { return game_.nilai("get @kuis kuis " + nama); };
+    EXPECT_TRUE(field("data_soal").get<std::string>().starts_with("Uang negara Indonesia"));
+    EXPECT_FALSE(field("kunci_jawaban").get<std::string>().empty());
+    EXPECT_EQ(field("terjawab"), 1);
+    EXPECT_EQ(field("skor"), 0);
+    EXPECT_EQ(field("nyawa"), 4);
+    EXPECT_EQ(field("level_angka"), 1);
+    EXPECT_EQ(field("level_uang"), 1);
+    EXPECT_EQ(field("skor_inc"), 5);
+    EXPECT_EQ(field("soal_terjawab").size(), 1u);
+    EXPECT_TRUE(field("last_timer").is_number_unsigned());
+    EXPECT_EQ(field("gameover_kondisi"), false);
+    EXPECT_EQ(field("level_tinggi"), false);
+    EXPECT_EQ(teks("Canvas/hasil_akhir/papan_hasil/skor_akhir"), "0");
+
     int skor = 0;
     // Answers question n right; `waktu` is what the countdown shows before the tap.
     auto benar = [&](int n, const std::string& waktu) {
