@@ -2,6 +2,7 @@
 #include "platform/controls/animation_player.h"
 #include "platform/controls/graphic.h"
 #include "platform/controls/layout.h"
+#include "platform/device/resources.h"
 #include "ui/play_anim.h"
 #include "ui/set_color.h"
 #include "ui/set_pos.h"
@@ -9,6 +10,9 @@
 #include "ui/setvaluescroll.h"
 
 #include "tests/shell/komponen_fixture.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace kr::testing {
 namespace {
@@ -106,27 +110,46 @@ TEST_F(ubah, set_scale_with_ondown_scales_on_the_press) {
     EXPECT_EQ(at("Canvas/B").local_scale(), (vec3{1, 1, 1}));
 }
 
-TEST_F(ubah, play_anim_plays_each_listed_state_and_stop_on_awake_freezes_the_players) {
+// "lari" grows its object from 1 to 3 in one second; "lompat" moves it from x 0 to 100 in two.
+constexpr std::string_view animasi_gerak = R"({"states": [
+    {"name": "lari", "tracks": [{"path": "", "property": "scale", "keys": [[0, 1], [1, 3]]}]},
+    {"name": "lompat", "tracks": [{"path": "", "property": "position", "keys": [[0, 0, 0], [2, 100, 0]]}]}]})";
+
+TEST_F(ubah, play_anim_plays_each_listed_state_on_its_layer_from_its_time_and_stop_on_awake_freezes) {
+    std::filesystem::create_directories(folder.path() / "assets" / "animations");
+    std::ofstream(folder.path() / "assets" / "animations" / "gerak.json") << animasi_gerak;
+    resources aset{folder.path()};
+    rt.services().assets = &aset;
     load(canvas_scene(R"(
-        {"name": "P1", "components": [{"type": "animation_player", "state": "diam", "speed": 0.5}]},
-        {"name": "P2", "components": [{"type": "animation_player", "state": "diam", "speed": 2}]},
-        {"name": "P3", "components": [{"type": "animation_player", "state": "diam", "speed": 3}]},
-        {"name": "Anim", "rect": {"size": [200, 100]}, "active": false,
+        {"name": "P1", "rect": {"size": [10, 10]}, "components": [{"type": "animation_player", "animation": "gerak"}]},
+        {"name": "P2", "rect": {"size": [10, 10]}, "components": [{"type": "animation_player", "animation": "gerak"}]},
+        {"name": "P3", "rect": {"size": [10, 10]}, "components": [{"type": "animation_player", "animation": "gerak"}]},
+        {"name": "Anim", "rect": {"size": [200, 100]}, "position": [300, 0], "active": false,
          "components": [{"type": "touch_area"},
                         {"type": "play_anim", "animasi": ["Canvas/P1", "Canvas/P2", "Canvas/P3"],
-                         "statename": ["lari", "lompat"], "layer": [0, 1, 2], "time": [0.5, 0, 1],
+                         "statename": ["lari", "lompat"], "layer": [0, 1, 0], "time": [0.5, 0.5, 0],
                          "stop_on_awake": true}]})"));
     at("Canvas/Anim").set_active(true);
+    const vec3 frozen = at("Canvas/P1").local_scale();
+    step(10);
     for (const char* p : {"Canvas/P1", "Canvas/P2", "Canvas/P3"}) {
         EXPECT_EQ(comp<animation_player>(p).speed, 0.0f) << p;
+        EXPECT_EQ(at(p).local_scale(), frozen) << p << " stays where it was";
     }
-    tap("Canvas/Anim");
-    EXPECT_EQ(comp<animation_player>("Canvas/P1").state, "lari");
+
+    comp<play_anim>("Canvas/Anim").play_animasi();
     EXPECT_EQ(comp<animation_player>("Canvas/P1").speed, 1.0f);
-    EXPECT_EQ(comp<animation_player>("Canvas/P2").state, "lompat");
-    EXPECT_EQ(comp<animation_player>("Canvas/P3").state, "diam")
+    EXPECT_EQ(at("Canvas/P1").local_scale(), (vec3{2, 2, 2})) << "half way through lari";
+    EXPECT_EQ(at("Canvas/P2").local_position().x, 50.0f) << "half way through lompat";
+    EXPECT_EQ(comp<animation_player>("Canvas/P2").state, "")
+        << "lompat went to layer 1, layer 0 keeps its state";
+    EXPECT_EQ(comp<animation_player>("Canvas/P3").speed, 0.0f)
         << "a player without a state name is left alone";
-    EXPECT_EQ(comp<animation_player>("Canvas/P3").speed, 0.0f);
+
+    comp<play_anim>("Canvas/Anim").stop_animasi();
+    tap("Canvas/Anim");
+    EXPECT_EQ(comp<animation_player>("Canvas/P2").speed, 1.0f) << "the release plays them too";
+    rt.services().assets = nullptr;
 }
 
 TEST_F(ubah, setvaluescroll_sets_the_position_a_tenth_of_a_second_after_each_trigger) {
