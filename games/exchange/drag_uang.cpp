@@ -23,30 +23,43 @@ vec3 dekati(vec3 dari, vec3 ke, float t) {
     return {dari.x + (ke.x - dari.x) * t, dari.y + (ke.y - dari.y) * t, 0.0f};
 }
 
-} // namespace
-
-bool UIOverlaps(const object& a, const object& b, float rx, float ry) {
-    const vec3 p = a.world_position();
-    const vec3 q = b.world_position();
+bool di_dalam(vec3 p, vec3 q, float rx, float ry) {
     return q.x - rx <= p.x && p.x <= q.x + rx && q.y - ry <= p.y && p.y <= q.y + ry;
 }
 
+} // namespace
+
+bool UIOverlaps(const object& a, const object& b, float rx, float ry) {
+    return di_dalam(a.world_position(), b.world_position(), rx, ry);
+}
+
+// Every note runs this in every frame, so each world transform is worked out once: the parent's (which gives
+// the note's own world position and takes the new one back into local space) and the target's.
 void drag_uang::update() {
     object& uang = owner();
-    overlap = pos != nullptr && UIOverlaps(uang, *pos, x, y);
+    const object* induk = uang.parent();
+    const vec3 posisi_induk = induk == nullptr ? vec3{} : induk->world_position();
+    const vec3 skala_induk = induk == nullptr ? vec3{1.0f, 1.0f, 1.0f} : induk->world_scale();
+    auto pindah = [&](vec3 dunia) { uang.set_local_position(divide(dunia - posisi_induk, skala_induk)); };
+
+    const vec3 di_sini = posisi_induk + skala_induk * uang.local_position();
+    const vec3 sasaran = pos == nullptr ? vec3{} : pos->world_position();
+    overlap = pos != nullptr && di_dalam(di_sini, sasaran, x, y);
     if (drag) {
-        uang.set_world_position(titik_penunjuk(runtime()));
+        pindah(titik_penunjuk(runtime()));
         uang.set_local_scale(dekati(uang.local_scale(), {1.0f, 1.0f, 0.0f}, langkah_pegang));
     } else if (overlap) {
-        uang.set_world_position(dekati(uang.world_position(), pos->world_position(), langkah_mendarat));
+        pindah(dekati(di_sini, sasaran, langkah_mendarat));
         uang.set_local_scale(dekati(uang.local_scale(), {scalex, scaley, 0.0f}, langkah_mendarat));
     } else if (pos_back == nullptr) {
         // Nowhere to go back to.
         runtime().destroy(uang);
     } else {
-        uang.set_world_position(dekati(uang.world_position(), pos_back->world_position(), langkah_kembali));
+        const vec3 pulang = pos_back->world_position();
+        const vec3 baru = dekati(di_sini, pulang, langkah_kembali);
+        pindah(baru);
         uang.set_local_scale(dekati(uang.local_scale(), {1.0f, 1.0f, 0.0f}, langkah_kembali));
-        if (UIOverlaps(uang, *pos_back, jarak_tiba, jarak_tiba)) {
+        if (di_dalam(baru, pulang, jarak_tiba, jarak_tiba)) {
             runtime().destroy(uang);
         }
     }

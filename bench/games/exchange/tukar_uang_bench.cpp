@@ -1,5 +1,6 @@
 // One frame step of the exchange scene with its holders full: every note eases onto its target and the
 // game counts every holder and the total, as it does in every frame of play.
+#include "games/exchange/drag_uang.h"
 #include "games/exchange/tukar_uang.h"
 
 #include "app/register_components.h"
@@ -33,9 +34,9 @@ class meja_penuh {
         for (std::int64_t i = 0; i < banyak; ++i) {
             object* wadah = game_->parent_uang[static_cast<std::size_t>(i % 10)];
             const std::string& nama = wadah->name();
-            object* uang = runtime_->clone(*runtime_->find_template(nama), wadah);
-            uang->set_world_position(
-                runtime_->find_path("Canvas/tukar/meja/tempat_" + nama + "/pos" + nama)->world_position());
+            const object& cetakan = *runtime_->find_template(nama);
+            object* uang = runtime_->clone(cetakan, wadah);
+            uang->set_world_position(cetakan.get<drag_uang>()->pos->world_position());
         }
         for (int i = 0; i < 60; ++i) {
             runtime_->step_frame(frame);

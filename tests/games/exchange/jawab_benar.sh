@@ -31,7 +31,7 @@ expect() {
 }
 place() {
     ask "press Canvas/tukar/tumpukan/tumpukan_$1"
-    ask "pointer-to Canvas/tukar/meja/tempat_$1/pos$1"
+    ask "pointer-to Canvas/meja/tempat_$1/pos$1"
     ask "frames 1"
     ask "release"
     ask "frames 20"
@@ -78,7 +78,7 @@ for question in 1 2 3; do
         for ((k = 0; k < counts[i]; k++)); do
             place "${asked[i]}"
         done
-        expect "Canvas/tukar/hitungan/hitung_${asked[i]}/jumlah" "${counts[i]}"
+        expect "Canvas/hitungan/hitung_${asked[i]}/jumlah" "${counts[i]}"
     done
     ask "tap Canvas/tukar/papan_jawab/jawab"
     expect Canvas/tukar/papan_jawab/total "$(money "$amount")"

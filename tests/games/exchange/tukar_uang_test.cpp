@@ -31,10 +31,10 @@ std::string jalur_tumpukan(std::int32_t v) {
     return "Canvas/tukar/tumpukan/tumpukan_" + std::to_string(v);
 }
 std::string jalur_sasaran(std::int32_t v) {
-    return "Canvas/tukar/meja/tempat_" + std::to_string(v) + "/pos" + std::to_string(v);
+    return "Canvas/meja/tempat_" + std::to_string(v) + "/pos" + std::to_string(v);
 }
 std::string jalur_wadah(std::int32_t v) {
-    return "Canvas/tukar/bank_uang/" + std::to_string(v);
+    return "Canvas/bank_uang/" + std::to_string(v);
 }
 
 // Counts of the asked denominations that make the amount, from the fewest notes of the first one up.
@@ -85,7 +85,7 @@ class meja_tukar : public ::testing::Test {
         return *o;
     }
     std::string jumlah(std::int32_t v) const {
-        return at("Canvas/tukar/hitungan/hitung_" + std::to_string(v) + "/jumlah").get<label>()->text;
+        return at("Canvas/hitungan/hitung_" + std::to_string(v) + "/jumlah").get<label>()->text;
     }
     std::string teks(const std::string& path) const { return at(path).get<label>()->text; }
     std::vector<std::int32_t> kunci() const {
@@ -195,7 +195,7 @@ TEST_P(bentuk_layar, a_note_let_go_over_its_target_settles_there_and_elsewhere_i
     arah(jalur_sasaran(5000));
     step();
     lepas();
-    EXPECT_TRUE(at("Canvas/tukar/meja/tempat_5000/kilau").active_self());
+    EXPECT_TRUE(at("Canvas/meja/tempat_5000/kilau").active_self());
     EXPECT_THAT(audio.dimainkan, Contains("ambil.wav"));
     EXPECT_THAT(audio.dimainkan, Contains("mendarat.wav"));
     step(30);
@@ -209,7 +209,7 @@ TEST_P(bentuk_layar, a_note_let_go_over_its_target_settles_there_and_elsewhere_i
     EXPECT_NEAR(uang.local_scale().x, 0.75f, 1e-3);
     EXPECT_EQ(jumlah(5000), "1");
     EXPECT_EQ(g().total_uang, 5000);
-    EXPECT_FALSE(at("Canvas/tukar/meja/tempat_5000/kilau").active_self());
+    EXPECT_FALSE(at("Canvas/meja/tempat_5000/kilau").active_self());
 
     // Over another denomination's target: only the own target catches a note.
     tekan(jalur_tumpukan(2000));
