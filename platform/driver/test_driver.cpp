@@ -11,6 +11,7 @@
 #include <limits>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 namespace kr {
 
@@ -65,6 +66,23 @@ int frame_count(double frames, const char* what, std::string_view text) {
         throw failure(std::string("expected ") + what + ", got \"" + std::string(text) + "\"");
     }
     return static_cast<int>(frames);
+}
+
+// The keys a script can press by name: the device's back key (Esc) and the ones the window maps.
+key key_named(std::string_view name) {
+    static constexpr std::pair<std::string_view, key> names[] = {
+        {"back", key::back},   {"enter", key::enter}, {"backspace", key::backspace}, {"left", key::left},
+        {"right", key::right}, {"up", key::up},       {"down", key::down},           {"0", key::digit_0},
+        {"1", key::digit_1},   {"2", key::digit_2},   {"3", key::digit_3},           {"4", key::digit_4},
+        {"5", key::digit_5},   {"6", key::digit_6},   {"7", key::digit_7},           {"8", key::digit_8},
+        {"9", key::digit_9}};
+    for (const auto& [n, k] : names) {
+        if (n == name) {
+            return k;
+        }
+    }
+    throw failure("unknown key \"" + std::string(name) +
+                  "\" (expected back, enter, backspace, left, right, up, down or a digit)");
 }
 
 object* walk(object* from, std::string_view rest) {
@@ -308,6 +326,11 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
         const std::string_view ys = next_word(args);
         runtime_.queue_pointer({pointer_action::move, static_cast<float>(parse_number(xs, "a pixel x")),
                                 static_cast<float>(parse_number(ys, "a pixel y"))});
+        frames(1);
+        return ok;
+    }
+    if (name == "key") {
+        runtime_.queue_key(key_named(trim(args)));
         frames(1);
         return ok;
     }
