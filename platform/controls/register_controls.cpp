@@ -8,6 +8,7 @@
 #include "platform/controls/layout.h"
 #include "platform/controls/slider.h"
 #include "platform/controls/sound_player.h"
+#include "platform/media/register_media.h"
 #include "platform/scene/registry.h"
 
 namespace kr {
@@ -109,6 +110,8 @@ void register_controls(registry& types) {
         .field("state", &animation_player::state)
         .field("speed", &animation_player::speed)
         .op("play_again", &animation_player::play_again);
+
+    register_media(types);
 }
 
 } // namespace kr

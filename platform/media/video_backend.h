@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/media/video_playback.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace kr {
+
+class audio_output;
+
+// How this run of the game plays videos: in a window, decoded in the background with their sound; in a
+// headless run, decoded in the frame step on the runtime's clock and silent.
+class video_backend {
+  public:
+    explicit video_backend(decode_thread mode) : mode_(mode) {}
+
+    decode_thread mode() const { return mode_; }
+    // Opens a clip ready to play from its first frame; null, with the reason, when it cannot be played.
+    std::unique_ptr<video_playback> open(const std::filesystem::path& file, audio_output* audio, float volume,
+                                         std::string& error) const;
+
+  private:
+    decode_thread mode_;
+};
+
+} // namespace kr

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kr {
+
+struct video_info {
+    int width = 0;
+    int height = 0;
+    double frame_rate = 0.0;
+    std::uint64_t frame_count = 0;
+    bool has_sound = false;
+};
+
+// One decoded picture: 4 bytes a pixel (red, green, blue, alpha), rows without padding.
+struct video_picture {
+    std::int64_t frame = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// A stretch of the sound track: interleaved stereo floats, starting `start` seconds into the clip.
+struct sound_block {
+    double start = 0.0;
+    std::vector<float> samples;
+};
+
+enum class clip_read : std::uint8_t { ready, end };
+
+// A video file read through libavformat and libavcodec: pictures converted to RGBA (made smaller when
+// they are larger than the screen needs) and the sound track resampled to stereo floats. Pictures and
+// sound are decoded on their own demands; packets of the other stream met on the way wait in memory, so
+// neither starves the other. One thread uses a clip at a time.
+class video_clip {
+  public:
+    // `sound_rate` 0 leaves the sound track alone. Null with a reason when the file cannot be played.
+    static std::unique_ptr<video_clip> open(const std::filesystem::path& file, int sound_rate,
+                                            std::string& error);
+    video_clip(const video_clip&) = delete;
+    video_clip& operator=(const video_clip&) = delete;
+    ~video_clip();
+
+    const video_info& info() const;
+    // The next picture into `picture` (its buffer is reused), or the end of the pictures.
+    clip_read next_picture(video_picture& picture);
+    // The next stretch of sound, or the end of the sound track (at once when it is left alone).
+    clip_read next_sound(sound_block& sound);
+    // Goes to `frame`: the next picture is that frame (earlier ones are decoded and passed over) and the
+    // sound goes on from its time.
+    void seek(std::int64_t frame);
+
+  private:
+    struct impl;
+    explicit video_clip(std::unique_ptr<impl> state);
+    std::unique_ptr<impl> impl_;
+};
+
+} // namespace kr

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/media/video_clip.h"
+#include "platform/scene/component.h"
+#include "platform/scene/readout.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kr {
+
+class object;
+class video_playback;
+
+// Plays a clip from assets/video/ in its object's rectangle, with its sound through the game's audio.
+// Position is counted in frames. When the clip cannot be played the object `unplayable` is shown instead
+// (a message of the scene's own); the player then stays still and reports no frames.
+class video_player : public component {
+  public:
+    std::string clip;
+    bool play_on_start = false;
+    float volume = 1.0f;
+    object* unplayable = nullptr;
+    // For scripts; the player keeps them up to date.
+    readout<bool> playing;
+    readout<std::int64_t> frame;
+    readout<std::uint64_t> frames;
+
+    video_player();
+    ~video_player() override;
+
+    void start() override;
+    void update() override;
+    void on_disable() override;
+    void play();
+    void pause();
+    bool is_playing() const;
+    std::int64_t current_frame() const;
+    std::uint64_t frame_count() const;
+    // Goes to a frame; a frame past the end shows the last one.
+    void set_current_frame(std::int64_t value);
+    void set_volume(float value);
+
+    // For the renderer: the picture to draw (null before the first one and when the clip cannot play),
+    // and a number that changes whenever the picture does.
+    const video_picture* picture() const;
+    std::uint64_t picture_serial() const;
+    // For measurements.
+    const video_playback* playback() const { return playback_.get(); }
+
+  private:
+    void open();
+    void refresh_readouts();
+
+    std::unique_ptr<video_playback> playback_;
+};
+
+} // namespace kr
