@@ -1,7 +1,12 @@
 #include "app/game.h"
 
 #include "app/register_components.h"
+#include "app/window_loop.h"
+#include "platform/audio/mixer_audio.h"
+#include "platform/audio/silent_audio.h"
 #include "platform/driver/test_driver.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/window.h"
 #include "platform/recognizer/recognise_command.h"
 #include "platform/settings/data_folder.h"
 
@@ -49,6 +54,13 @@ nlohmann::ordered_json game::settings_json() const {
 }
 
 int game::run_headless() {
+    // Clips "play" for their length on the virtual clock, so scenes wait for sounds as in a window.
+    audio_ = std::make_unique<silent_audio>(assets_.file("sounds"), [this] { return runtime_->time(); });
+    runtime_->services().audio = audio_.get();
+    offscreen_renderer offscreen(assets_);
+    auto screenshot = [this, &offscreen](const std::string& file, std::string& error) {
+        return offscreen.screenshot(*runtime_, file, error);
+    };
     if (options_.script) {
         std::ifstream file;
         const bool from_stdin = *options_.script == "-";
@@ -61,6 +73,7 @@ int game::run_headless() {
         }
         test_driver driver(*runtime_, from_stdin ? std::cin : file, std::cout, std::cerr, *options_.script);
         driver.settings = [this] { return settings_json(); };
+        driver.screenshot = screenshot;
         driver.add_command("recognise", recognise_command(recognizer_, [this, &driver] {
                                runtime_->step_frame(frame_seconds);
                                if (driver.after_frame) {
@@ -79,12 +92,29 @@ int game::run_headless() {
         std::cerr << e.what() << "\n";
         return 2;
     }
+    std::string error;
+    if (options_.screenshot && !screenshot(*options_.screenshot, error)) {
+        std::cerr << "kenal-rupiah: " << error << "\n";
+        return 1;
+    }
     return 0;
 }
 
 int game::run_window() {
-    std::cerr << "kenal-rupiah: this build has no window yet; run with --headless\n";
-    return 2;
+    std::string error;
+    const window_settings settings{"Kenal Rupiah", options_.window_width, options_.window_height,
+                                   options_.fullscreen ? screen_mode::fullscreen : screen_mode::windowed};
+    const std::unique_ptr<window> win = window::open(settings, assets_, error);
+    if (!win) {
+        std::cerr << "kenal-rupiah: needs a display (or --headless)\n";
+        return 2;
+    }
+    audio_ = mixer_audio::open(assets_.file("sounds"));
+    if (!audio_) {
+        audio_ = std::make_unique<silent_audio>(assets_.file("sounds"), [this] { return runtime_->time(); });
+    }
+    runtime_->services().audio = audio_.get();
+    return run_window_loop(*runtime_, *win, device_, options_);
 }
 
 } // namespace kr

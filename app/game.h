@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "platform/audio/audio_output.h"
 #include "platform/device/device.h"
 #include "platform/device/random_source.h"
 #include "platform/device/resources.h"
@@ -38,6 +39,7 @@ class game {
     random_source random_;
     device device_;
     banknote_recognizer recognizer_;
+    std::unique_ptr<audio_output> audio_;
     std::unique_ptr<scene_runtime> runtime_;
 };
 

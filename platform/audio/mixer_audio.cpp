@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace kr {
 
@@ -18,6 +19,12 @@ constexpr int most_channels = 64;
 
 bool open_device() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    // A driver that knows of no device at all (ALSA without a sound card) would only fail, loudly.
+    if (SDL_GetNumAudioDevices(0) == 0 && std::string_view(SDL_GetCurrentAudioDriver()) != "dummy") {
+        SDL_SetError("%s has no sound device", SDL_GetCurrentAudioDriver());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

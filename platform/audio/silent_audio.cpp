@@ -43,7 +43,8 @@ bool silent_audio::is_playing(voice v) const {
     if (it == voices_.end()) {
         return false;
     }
-    return it->second.loop || now_() < it->second.started + it->second.length;
+    // A microsecond of slack, so that a clock summed up from frame steps ends a clip on its frame.
+    return it->second.loop || now_() < it->second.started + it->second.length - 1e-6;
 }
 
 void silent_audio::set_volume(voice v, float volume) {

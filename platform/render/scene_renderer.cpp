@@ -120,8 +120,14 @@ const draw_list& scene_renderer::collect(const scene_runtime& rt) {
 }
 
 void scene_renderer::visit(const object& obj) {
-    const std::optional<rect_area> on_screen = obj.has_rect() ? rt_->screen_rect(obj) : std::nullopt;
-    const scroll_view* scroller = nullptr;
+    std::optional<pixel_rect> on_screen;
+    if (obj.has_rect()) {
+        if (const std::optional<rect_area> r = rt_->screen_rect(obj)) {
+            on_screen = to_pixels(*r);
+        }
+    }
+    // A scroll view shows its children only inside its own rectangle.
+    std::optional<pixel_rect> clip;
     for (const auto& c : obj.components()) {
         const component* comp = c.get();
         if (const auto* s = dynamic_cast<const sprite*>(comp)) {
@@ -133,19 +139,19 @@ void scene_renderer::visit(const object& obj) {
         } else if (!on_screen) {
             continue;
         } else if (const auto* img = dynamic_cast<const image*>(comp)) {
-            draw_image(obj, *img, to_pixels(*on_screen));
+            draw_image(obj, *img, *on_screen);
         } else if (const auto* l = dynamic_cast<const label*>(comp)) {
-            draw_label(obj, *l, to_pixels(*on_screen));
+            draw_label(obj, *l, *on_screen);
         } else if (const auto* field = dynamic_cast<const input_field*>(comp)) {
-            draw_input(obj, *field, to_pixels(*on_screen));
+            draw_input(obj, *field, *on_screen);
         } else if (const auto* sl = dynamic_cast<const slider*>(comp)) {
-            draw_slider(*sl, to_pixels(*on_screen));
-        } else if (const auto* sv = dynamic_cast<const scroll_view*>(comp)) {
-            scroller = sv;
+            draw_slider(*sl, *on_screen);
+        } else if (dynamic_cast<const scroll_view*>(comp) != nullptr) {
+            clip = on_screen;
         }
     }
-    if (scroller != nullptr) {
-        push_clip(to_pixels(*on_screen));
+    if (clip) {
+        push_clip(*clip);
     }
     for (std::size_t i = 0; i < obj.child_count(); ++i) {
         const object& child = *obj.child(i);
@@ -153,7 +159,7 @@ void scene_renderer::visit(const object& obj) {
             visit(child);
         }
     }
-    if (scroller != nullptr) {
+    if (clip) {
         pop_clip();
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/scene/scene_runtime.h"
 
 #include <optional>
+#include <string_view>
 
 namespace kr {
 
@@ -43,6 +44,16 @@ std::optional<key> key_of(SDL_Keycode sym) {
         return key::digit_0;
     }
     return std::nullopt;
+}
+
+bool has_display_server() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = SDL_getenv(name);
+        if (v != nullptr && *v != '\0') {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool is_digit(key k) {
@@ -142,8 +153,20 @@ std::unique_ptr<window> window::open(const window_settings& settings, const reso
                                      std::string& error) {
     // Touches arrive as touches only; mouse events that SDL would make of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    const bool driver_named = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+    if (!driver_named && !has_display_server()) {
+        // Without X11 or Wayland only a console screen is left to try, so the others print nothing.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (!driver_named && (driver == "offscreen" || driver == "dummy")) {
+        // SDL falls back to drawing nowhere; that is no display for a player (a benchmark may ask for it).
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display";
         return nullptr;
     }
     auto p = std::make_unique<parts>();

@@ -1,0 +1,68 @@
+#include "app/window_loop.h"
+
+#include "platform/device/device.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene_runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace kr {
+
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+// Without vsync the loop sleeps to keep to 60 frames a second.
+constexpr std::chrono::duration<double> frame_period{1.0 / 60.0};
+// A frame that comes late (the window was dragged, the machine was busy) moves the game on by at most this.
+constexpr double longest_step = 0.1;
+
+} // namespace
+
+int run_window_loop(scene_runtime& rt, window& win, const device& dev, const options& opts) {
+    try {
+        rt.load_scene_now(opts.first_scene);
+        clock::time_point last = clock::now();
+        clock::time_point next = last;
+        double step = frame_period.count();
+        for (long shown = 0;;) {
+            if (win.pump_events(rt) == window_state::closed || dev.quit_requested()) {
+                return 0;
+            }
+            rt.step_frame(step);
+            if (dev.quit_requested()) {
+                return 0;
+            }
+            const frame_timing timing = win.show(rt);
+            ++shown;
+            if (opts.frames && shown >= *opts.frames) {
+                std::string error;
+                if (opts.screenshot && !win.screenshot(rt, *opts.screenshot, error)) {
+                    std::cerr << "kenal-rupiah: " << error << "\n";
+                    return 1;
+                }
+                return 0;
+            }
+            if (timing == frame_timing::self_paced) {
+                next += std::chrono::duration_cast<clock::duration>(frame_period);
+                const clock::time_point now = clock::now();
+                if (next < now - std::chrono::duration_cast<clock::duration>(frame_period)) {
+                    // Far behind: start counting again instead of racing to catch up.
+                    next = now;
+                }
+                std::this_thread::sleep_until(next);
+            }
+            const clock::time_point now = clock::now();
+            step = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, longest_step);
+            last = now;
+        }
+    } catch (const scene_error& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+}
+
+} // namespace kr

@@ -1,0 +1,32 @@
+#include "platform/render/lru_cache.h"
+
+#include <gtest/gtest.h>
+
+namespace kr {
+namespace {
+
+TEST(LruCache, ForgetsWhatWasUsedLeastRecentlyButNotWhatThisFrameUses) {
+    lru_cache<int> cache(10);
+    cache.insert("a", 1, 4, 1);
+    cache.insert("b", 2, 4, 1);
+    ASSERT_NE(cache.find("a", 2), nullptr);
+    // Over budget: "b" was used least recently.
+    cache.insert("c", 3, 4, 2);
+    EXPECT_EQ(cache.find("b", 2), nullptr);
+    EXPECT_EQ(*cache.find("a", 2), 1);
+    EXPECT_EQ(cache.cost(), 8u);
+    // Everything else was used in frame 2, so frame 2 goes over the budget instead.
+    cache.insert("d", 4, 4, 2);
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(cache.cost(), 12u);
+    // The next frame brings the cache back within budget.
+    cache.insert("e", 5, 2, 3);
+    EXPECT_LE(cache.cost(), 10u);
+    EXPECT_NE(cache.find("e", 3), nullptr);
+    // Inserting a key again replaces it.
+    cache.insert("e", 6, 1, 3);
+    EXPECT_EQ(*cache.find("e", 3), 6);
+}
+
+} // namespace
+} // namespace kr

@@ -1,0 +1,170 @@
+// What the renderer puts on screen for each control, checked in the pixels it draws.
+#include "platform/controls/button.h"
+#include "platform/controls/label.h"
+
+#include "tests/platform/render/render_fixture.h"
+
+namespace kr::testing {
+namespace {
+
+// The canvas is 720 units high on a 720-pixel screen: one unit is one pixel, (0, 0) the screen's centre.
+using scene_renderer_test = render_fixture;
+
+TEST_F(scene_renderer_test, a_red_picture_is_red_where_its_rectangle_is_and_nowhere_else) {
+    load(canvas_scene(R"(
+        {"name": "Red", "position": [-200, 0], "rect": {"size": [200, 100]},
+         "components": [{"type": "image", "sprite": "merah"}]},
+        {"name": "Green", "position": [200, 0], "rect": {"size": [100, 100]},
+         "components": [{"type": "image", "sprite": "putih", "color": "#00ff00"}]},
+        {"name": "Plain", "position": [0, 200], "rect": {"size": [50, 50]},
+         "components": [{"type": "image", "color": [0, 0, 1, 1]}]})"));
+    step();
+    draw();
+    // Red covers x 340..540, y 310..410.
+    EXPECT_TRUE(is_red(pixel(440, 360)));
+    EXPECT_EQ(count(341, 311, 539, 409, [](SDL_Color c) { return !is_red(c); }), 0);
+    for (auto [x, y] : {std::pair{338, 360}, {542, 360}, {440, 308}, {440, 412}}) {
+        EXPECT_TRUE(is_sky(pixel(x, y))) << x << "," << y;
+    }
+    const SDL_Color green = pixel(840, 360);
+    EXPECT_EQ(green.r, 0);
+    EXPECT_EQ(green.g, 255);
+    EXPECT_EQ(green.b, 0);
+    const SDL_Color blue = pixel(640, 160);
+    EXPECT_EQ(blue.b, 255);
+    EXPECT_EQ(blue.r, 0);
+}
+
+TEST_F(scene_renderer_test, a_missing_picture_is_an_outline_and_one_log_line) {
+    load(canvas_scene(R"({"name": "Gone", "rect": {"size": [200, 100]},
+                          "components": [{"type": "image", "sprite": "hilang"}]})"));
+    step();
+    ::testing::internal::CaptureStderr();
+    draw();
+    step();
+    draw();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("render: missing picture"), std::string::npos) << log;
+    EXPECT_NE(log.find("hilang.svg"), std::string::npos) << log;
+    EXPECT_TRUE(is_dark(pixel(540, 360)));
+    EXPECT_TRUE(is_sky(pixel(640, 360)));
+}
+
+TEST_F(scene_renderer_test, a_label_draws_its_text_inside_its_rectangle_in_its_colours) {
+    load(canvas_scene(R"(
+        {"name": "Text", "rect": {"size": [400, 100]},
+         "components": [{"type": "label", "text": "Halo <color=red>MERAH</color>", "font_size": 48,
+                         "color": "#000000"}]})"));
+    step();
+    draw();
+    // The rectangle is x 440..840, y 310..410.
+    const int inside = count(440, 310, 840, 410, is_dark);
+    EXPECT_GT(inside, 300);
+    EXPECT_GT(count(440, 310, 840, 410, is_red), 300);
+    EXPECT_EQ(count(0, 0, 1280, 300, [](SDL_Color c) { return !is_sky(c); }), 0);
+    EXPECT_EQ(count(0, 420, 1280, 720, [](SDL_Color c) { return !is_sky(c); }), 0);
+}
+
+TEST_F(scene_renderer_test, fit_shrinks_a_long_text_into_its_rectangle) {
+    const char* scene = R"(
+        {"name": "Text", "rect": {"size": [400, 60]},
+         "components": [{"type": "label", "text": "Rp100.000,- dan Rp50.000,-", "font_size": 48,
+                         "color": "#000000", "wrap": false, "fit": %s}]})";
+    auto outside = [this] {
+        // The rectangle is x 440..840, y 330..390.
+        return count(0, 0, 435, 720, is_dark) + count(845, 0, 1280, 720, is_dark);
+    };
+    char text[512];
+    std::snprintf(text, sizeof text, scene, "false");
+    load(canvas_scene(text));
+    step();
+    draw();
+    EXPECT_GT(outside(), 0) << "the text without fit should be too wide for this test";
+    std::snprintf(text, sizeof text, scene, "true");
+    load(canvas_scene(text));
+    step();
+    draw();
+    EXPECT_EQ(outside(), 0);
+    EXPECT_GT(count(440, 330, 840, 390, is_dark), 100);
+}
+
+TEST_F(scene_renderer_test, a_scroll_view_shows_its_content_only_inside_itself) {
+    load(canvas_scene(R"(
+        {"name": "View", "rect": {"size": [300, 100]},
+         "components": [{"type": "scroll_view", "content": "Canvas/View/Content"}],
+         "children": [{"name": "Content", "rect": {"size": [300, 400]},
+                       "components": [{"type": "image", "sprite": "merah"}]}]})"));
+    step();
+    draw();
+    // The view is x 490..790, y 310..410; its content hangs 300 units below it.
+    EXPECT_TRUE(is_red(pixel(640, 360)));
+    EXPECT_TRUE(is_sky(pixel(640, 430)));
+    EXPECT_TRUE(is_sky(pixel(640, 600)));
+}
+
+TEST_F(scene_renderer_test, a_disabled_or_held_button_tints_its_picture) {
+    load(canvas_scene(R"(
+        {"name": "On", "position": [-200, 0], "rect": {"size": [100, 100]},
+         "components": [{"type": "image", "sprite": "putih"}, {"type": "button"}]},
+        {"name": "Off", "position": [200, 0], "rect": {"size": [100, 100]},
+         "components": [{"type": "image", "sprite": "putih"}, {"type": "button", "interactable": false}]})"));
+    step();
+    draw();
+    EXPECT_EQ(pixel(440, 360).r, 255);
+    EXPECT_LT(pixel(840, 360).r, 200);
+    rt.queue_pointer({pointer_action::down, 440.0f, 360.0f});
+    step();
+    draw();
+    ASSERT_TRUE(at("Canvas/On").get<button>()->held());
+    EXPECT_EQ(pixel(440, 360).r, 199);
+}
+
+TEST_F(scene_renderer_test, world_sprites_and_meshes_are_placed_through_the_camera) {
+    // Orthographic size 5: 720 pixels show 10 units, 72 pixels a unit.
+    load(canvas_scene("", R"(
+        {"name": "Coin", "position": [0, 0, 0], "components": [{"type": "sprite", "picture": "merah", "size": [2, 2]}]},
+        {"name": "Box", "position": [-5, 0, 0], "components": [{"type": "mesh", "material_color": "#0000ff", "size": [2, 1]}]},
+        {"name": "Hidden", "position": [5, 0, 0], "components": [{"type": "sprite", "picture": "merah", "enabled": false}]})"));
+    step();
+    draw();
+    EXPECT_TRUE(is_red(pixel(640 + 70, 360)));
+    EXPECT_TRUE(is_sky(pixel(640 + 75, 360)));
+    const SDL_Color box = pixel(280, 360);
+    EXPECT_EQ(box.b, 255);
+    EXPECT_EQ(box.r, 0);
+    EXPECT_TRUE(is_sky(pixel(280 - 71, 360 - 35))) << "the mesh's corners are round";
+    EXPECT_TRUE(is_sky(pixel(640 + 360, 360)));
+}
+
+TEST_F(scene_renderer_test, a_frame_at_rest_is_the_same_list_of_the_same_textures) {
+    load(canvas_scene(R"(
+        {"name": "Text", "rect": {"size": [400, 100]}, "components": [{"type": "label", "text": "Skor 10"}]},
+        {"name": "Pic", "position": [0, 200], "rect": {"size": [100, 100]},
+         "components": [{"type": "image", "sprite": "merah"}]})"));
+    step();
+    const draw_list first = draw();
+    step();
+    EXPECT_EQ(draw(), first);
+    at("Canvas/Text").get<label>()->text = "Skor 15";
+    step();
+    EXPECT_NE(draw(), first);
+}
+
+TEST_F(scene_renderer_test, without_a_font_texts_are_left_out_after_one_log_line) {
+    ::testing::internal::CaptureStderr();
+    renderer(std::nullopt);
+    load(canvas_scene(R"({"name": "Text", "rect": {"size": [400, 100]},
+                          "components": [{"type": "label", "text": "Halo", "color": "#000000"},
+                                         {"type": "input_field", "placeholder": "Nama"}]})"));
+    step();
+    draw();
+    draw();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("render: no font found"), std::string::npos) << log;
+    EXPECT_EQ(count(0, 0, 1280, 720, [](SDL_Color c) { return !is_sky(c); }), 0);
+}
+
+} // namespace
+} // namespace kr::testing
