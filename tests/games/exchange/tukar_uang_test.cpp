@@ -198,7 +198,8 @@ TEST_P(bentuk_layar, a_note_let_go_over_its_target_settles_there_and_elsewhere_i
     EXPECT_TRUE(at("Canvas/meja/tempat_5000/kilau").active_self());
     EXPECT_THAT(audio.dimainkan, Contains("ambil.wav"));
     EXPECT_THAT(audio.dimainkan, Contains("mendarat.wav"));
-    step(30);
+    // The landing star shows for a moment.
+    tunggu(1.0);
     object& wadah = at(jalur_wadah(5000));
     ASSERT_EQ(wadah.child_count(), 1u);
     const object& uang = *wadah.child(0);
