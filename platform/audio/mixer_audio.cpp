@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string_view>
 
 namespace kr {
@@ -34,6 +35,11 @@ bool open_device() {
     return true;
 }
 
+template <class Streams> auto* find_stream(Streams& streams, audio_output::voice v) {
+    const auto it = std::find_if(streams.begin(), streams.end(), [v](const auto& s) { return s.id == v; });
+    return it == streams.end() ? nullptr : &*it;
+}
+
 int level(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -53,12 +59,19 @@ std::unique_ptr<mixer_audio> mixer_audio::open(std::filesystem::path sounds_dir)
     }
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(first_channels);
-    return std::unique_ptr<mixer_audio>(new mixer_audio(std::move(sounds_dir)));
+    std::unique_ptr<mixer_audio> made(new mixer_audio(std::move(sounds_dir)));
+    Uint16 format = 0;
+    Mix_QuerySpec(&made->rate_, &format, &made->channels_);
+    made->sixteen_bit_ = format == AUDIO_S16SYS && made->channels_ > 0;
+    // The game plays its music as a clip, so the mixer's music hook is free for the streams.
+    Mix_HookMusic(&mixer_audio::mix_streams, made.get());
+    return made;
 }
 
 mixer_audio::mixer_audio(std::filesystem::path sounds_dir) : sounds_dir_(std::move(sounds_dir)) {}
 
 mixer_audio::~mixer_audio() {
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [name, c] : chunks_) {
         if (c != nullptr) {
@@ -128,19 +141,85 @@ audio_output::voice mixer_audio::play(const std::string& clip, float volume, boo
 }
 
 bool mixer_audio::is_playing(voice v) const {
+    {
+        const std::lock_guard lock(streams_mutex_);
+        if (find_stream(streams_, v) != nullptr) {
+            return true;
+        }
+    }
     const int ch = channel_of(v);
     return ch >= 0 && Mix_Playing(ch) != 0;
 }
 
 void mixer_audio::set_volume(voice v, float volume) {
+    {
+        const std::lock_guard lock(streams_mutex_);
+        if (auto* s = find_stream(streams_, v)) {
+            s->volume = std::clamp(volume, 0.0f, 1.0f);
+            return;
+        }
+    }
     if (const int ch = channel_of(v); ch >= 0) {
         Mix_Volume(ch, level(volume));
     }
 }
 
 void mixer_audio::stop(voice v) {
+    std::shared_ptr<sound_stream> released;
+    {
+        const std::lock_guard lock(streams_mutex_);
+        if (auto* s = find_stream(streams_, v)) {
+            // The stream is let go outside the lock, so the mixer's thread never waits for its destructor.
+            released = std::move(s->source);
+            std::erase_if(streams_, [v](const stream_voice& x) { return x.id == v; });
+            return;
+        }
+    }
     if (const int ch = channel_of(v); ch >= 0) {
         Mix_HaltChannel(ch);
+    }
+}
+
+int mixer_audio::stream_rate() const {
+    return sixteen_bit_ ? rate_ : 0;
+}
+
+audio_output::voice mixer_audio::play_stream(std::shared_ptr<sound_stream> source, float volume) {
+    if (!sixteen_bit_ || source == nullptr) {
+        return 0;
+    }
+    const std::lock_guard lock(streams_mutex_);
+    streams_.push_back({++last_, std::move(source), std::clamp(volume, 0.0f, 1.0f)});
+    return last_;
+}
+
+void mixer_audio::mix_streams(void* self, std::uint8_t* out, int bytes) {
+    auto& a = *static_cast<mixer_audio*>(self);
+    const std::lock_guard lock(a.streams_mutex_);
+    if (a.streams_.empty() || !a.sixteen_bit_) {
+        return;
+    }
+    const auto channels = static_cast<std::size_t>(a.channels_);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / (sizeof(Sint16) * channels);
+    a.sum_.assign(frames * 2, 0.0f);
+    a.pulled_.resize(frames * 2);
+    for (const stream_voice& s : a.streams_) {
+        std::fill(a.pulled_.begin(), a.pulled_.end(), 0.0f);
+        s.source->pull(a.pulled_.data(), frames);
+        for (std::size_t i = 0; i < frames * 2; ++i) {
+            a.sum_[i] += a.pulled_[i] * s.volume;
+        }
+    }
+    // The buffer holds silence when the hook is called; the clips are mixed in over it afterwards.
+    auto* samples = reinterpret_cast<Sint16*>(out);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const float left = a.sum_[f * 2];
+        const float right = a.sum_[f * 2 + 1];
+        for (std::size_t c = 0; c < channels; ++c) {
+            const float v = channels == 1 ? (left + right) * 0.5f : c == 0 ? left : c == 1 ? right : 0.0f;
+            samples[f * channels + c] =
+                static_cast<Sint16>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+        }
     }
 }
 

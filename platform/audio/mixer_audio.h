@@ -2,9 +2,11 @@
 
 #include "platform/audio/audio_output.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,8 @@ struct Mix_Chunk;
 
 namespace kr {
 
-// Plays clips through SDL_mixer, each on a channel of its own, with its own volume. Clips are decoded
-// once and kept.
+// Plays clips through SDL_mixer, each on a channel of its own, with its own volume; clips are decoded
+// once and kept. Streams (a video's sound) are pulled from the mixer's thread and mixed in beneath them.
 class mixer_audio : public audio_output {
   public:
     // Opens the sound device. Without one (no sound card, no sound server) it opens SDL's silent dummy
@@ -25,18 +27,37 @@ class mixer_audio : public audio_output {
     bool is_playing(voice v) const override;
     void set_volume(voice v, float volume) override;
     void stop(voice v) override;
+    int stream_rate() const override;
+    voice play_stream(std::shared_ptr<sound_stream> source, float volume) override;
 
   private:
+    struct stream_voice {
+        voice id = 0;
+        std::shared_ptr<sound_stream> source;
+        float volume = 1.0f;
+    };
+
     explicit mixer_audio(std::filesystem::path sounds_dir);
     Mix_Chunk* chunk(const std::string& clip);
     // The channel a voice plays on, or -1 once the channel went to another voice.
     int channel_of(voice v) const;
+    // The mixer's thread: fills its buffer with the streams.
+    static void mix_streams(void* self, std::uint8_t* out, int bytes);
 
     std::filesystem::path sounds_dir_;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
     std::vector<voice> channel_voice_;
     std::map<voice, int> voice_channel_;
     voice last_ = 0;
+    // What the device was opened with: streams play when it takes 16-bit samples.
+    int rate_ = 0;
+    int channels_ = 0;
+    bool sixteen_bit_ = false;
+    mutable std::mutex streams_mutex_;
+    std::vector<stream_voice> streams_;
+    // Used by the mixer's thread only.
+    std::vector<float> pulled_;
+    std::vector<float> sum_;
 };
 
 } // namespace kr

@@ -6,6 +6,7 @@
 #include "platform/controls/layout.h"
 #include "platform/controls/slider.h"
 #include "platform/device/log.h"
+#include "platform/media/video_player.h"
 #include "platform/scene/scene_runtime.h"
 
 #include <algorithm>
@@ -99,6 +100,7 @@ scene_renderer::scene_renderer(SDL_Renderer* renderer, const std::filesystem::pa
 void scene_renderer::forget_textures() {
     images_.clear();
     texts_.clear();
+    videos_.clear();
 }
 
 const draw_list& scene_renderer::collect(const scene_runtime& rt) {
@@ -115,6 +117,7 @@ const draw_list& scene_renderer::collect(const scene_runtime& rt) {
             }
         }
     }
+    std::erase_if(videos_, [this](const auto& v) { return v.second.frame != frame_; });
     rt_ = nullptr;
     return list_;
 }
@@ -146,6 +149,8 @@ void scene_renderer::visit(const object& obj) {
             draw_input(obj, *field, *on_screen);
         } else if (const auto* sl = dynamic_cast<const slider*>(comp)) {
             draw_slider(*sl, *on_screen);
+        } else if (const auto* video = dynamic_cast<const video_player*>(comp)) {
+            draw_video(*video, *on_screen);
         } else if (dynamic_cast<const scroll_view*>(comp) != nullptr) {
             clip = on_screen;
         }
@@ -369,6 +374,43 @@ void scene_renderer::draw_input(const object& obj, const input_field& field, con
                                   field.tint});
     }
     pop_clip();
+}
+
+void scene_renderer::draw_video(const video_player& v, const pixel_rect& area) {
+    const video_picture* picture = v.picture();
+    if (picture == nullptr || picture->width <= 0 || picture->height <= 0 ||
+        picture->rgba.size() < static_cast<std::size_t>(picture->width) * picture->height * 4) {
+        return;
+    }
+    video_texture& t = videos_[&v];
+    t.frame = frame_;
+    if (!t.texture || t.width != picture->width || t.height != picture->height) {
+        t.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                          picture->width, picture->height));
+        t.width = picture->width;
+        t.height = picture->height;
+        t.serial = 0;
+    }
+    if (!t.texture) {
+        return;
+    }
+    if (t.serial != v.picture_serial() || t.id == 0) {
+        SDL_UpdateTexture(t.texture.get(), nullptr, picture->rgba.data(), picture->width * 4);
+        t.serial = v.picture_serial();
+        t.id = next_texture_id();
+    }
+    // The whole picture, as large as the rectangle allows, centred.
+    const float scale =
+        std::min(area.width / static_cast<float>(t.width), area.height / static_cast<float>(t.height));
+    const float w = static_cast<float>(t.width) * scale;
+    const float h = static_cast<float>(t.height) * scale;
+    draw_command c{draw_op::picture,
+                   snapped({area.x + (area.width - w) * 0.5f, area.y + (area.height - h) * 0.5f, w, h}),
+                   color{}};
+    c.texture = t.texture.get();
+    c.texture_id = t.id;
+    c.opaque = true;
+    list_.commands.push_back(c);
 }
 
 void scene_renderer::draw_slider(const slider& s, const pixel_rect& area) {

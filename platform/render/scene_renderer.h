@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kr {
@@ -21,6 +22,7 @@ class slider;
 class sprite;
 class mesh;
 class camera;
+class video_player;
 
 // Draws a scene's visible controls with an SDL renderer: the scene's roots, then the objects kept across
 // scenes, depth first, each object's components before its children, only objects active in the hierarchy.
@@ -46,6 +48,7 @@ class scene_renderer {
     void draw_label(const object& obj, const label& l, const pixel_rect& area);
     void draw_input(const object& obj, const input_field& field, const pixel_rect& area);
     void draw_slider(const slider& s, const pixel_rect& area);
+    void draw_video(const video_player& v, const pixel_rect& area);
     void draw_world_picture(const object& obj, const std::string& picture, color tint, vec2 size,
                             const void* drawer);
     void draw_mesh(const object& obj, const mesh& m);
@@ -63,6 +66,16 @@ class scene_renderer {
     image_cache images_;
     text_cache texts_;
     lru_cache<text_block> layouts_;
+    // One streaming texture per video player on screen, updated when its picture changes.
+    struct video_texture {
+        texture_ptr texture;
+        int width = 0;
+        int height = 0;
+        std::uint64_t serial = 0;
+        std::uint64_t id = 0;
+        std::uint64_t frame = 0;
+    };
+    std::unordered_map<const void*, video_texture> videos_;
     draw_list list_;
     std::vector<pixel_rect> clips_;
     const scene_runtime* rt_ = nullptr;

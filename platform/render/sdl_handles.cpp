@@ -26,8 +26,13 @@ bool fully_opaque(SDL_Surface* s) {
 
 } // namespace
 
+std::uint64_t next_texture_id() {
+    // Drawing happens on the main thread only.
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface) {
-    static std::uint64_t next_id = 0;
     texture_entry e;
     e.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
     if (!e.texture) {
@@ -36,7 +41,7 @@ texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface) {
     e.width = surface->w;
     e.height = surface->h;
     e.opaque = fully_opaque(surface);
-    e.id = ++next_id;
+    e.id = next_texture_id();
     SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
     return e;
 }

@@ -33,5 +33,7 @@ struct texture_entry {
 
 // Makes a texture of a surface; `opaque` is set when no pixel lets anything through.
 texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface);
+// A number for a texture, or for new contents of one, that nothing else in this run has.
+std::uint64_t next_texture_id();
 
 } // namespace kr

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -62,6 +63,43 @@ TEST(MixerAudio, AVoiceWhoseChannelWentToAnotherClipHasEnded) {
     for (auto v : voices) {
         EXPECT_TRUE(audio->is_playing(v));
     }
+}
+
+// A stream that counts what the mixer's thread pulls from it.
+class counting_stream : public sound_stream {
+  public:
+    std::size_t pull(float* samples, std::size_t frames) override {
+        for (std::size_t i = 0; i < frames * 2; ++i) {
+            samples[i] = 0.25f;
+        }
+        pulled += frames;
+        return frames;
+    }
+    std::atomic<std::size_t> pulled{0};
+};
+
+TEST(MixerAudio, AStreamIsPulledFromTheMixersThreadUntilStopped) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    temp_folder sounds;
+    const std::unique_ptr<mixer_audio> audio = mixer_audio::open(sounds.path());
+    ASSERT_NE(audio, nullptr);
+    ASSERT_GT(audio->stream_rate(), 0);
+    const auto stream = std::make_shared<counting_stream>();
+    const auto v = audio->play_stream(stream, 0.5f);
+    ASSERT_NE(v, 0u);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (stream->pulled == 0 && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(stream->pulled, 0u);
+    EXPECT_TRUE(audio->is_playing(v));
+    audio->set_volume(v, 0.0f);
+    audio->stop(v);
+    EXPECT_FALSE(audio->is_playing(v));
+    const std::size_t after_stop = stream->pulled;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(stream->pulled, after_stop);
+    EXPECT_EQ(stream.use_count(), 1);
 }
 
 } // namespace

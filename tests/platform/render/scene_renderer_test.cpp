@@ -1,6 +1,9 @@
 // What the renderer puts on screen for each control, checked in the pixels it draws.
 #include "platform/controls/button.h"
 #include "platform/controls/label.h"
+#include "platform/device/resources.h"
+#include "platform/media/video_backend.h"
+#include "platform/media/video_player.h"
 
 #include "tests/platform/render/render_fixture.h"
 
@@ -135,6 +138,30 @@ TEST_F(scene_renderer_test, world_sprites_and_meshes_are_placed_through_the_came
     EXPECT_EQ(box.r, 0);
     EXPECT_TRUE(is_sky(pixel(280 - 71, 360 - 35))) << "the mesh's corners are round";
     EXPECT_TRUE(is_sky(pixel(640 + 360, 360)));
+}
+
+TEST_F(scene_renderer_test, a_video_fills_its_rectangle_without_changing_shape_and_follows_its_frames) {
+    resources packaged{KR_SOURCE_DIR};
+    video_backend videos{decode_thread::caller};
+    rt.services().assets = &packaged;
+    rt.services().video = &videos;
+    // A 16:9 video in a 4:3 rectangle (x 320..960, y 120..600): bands of 60 pixels stay free above and below.
+    load(canvas_scene(R"({"name": "Layar", "rect": {"size": [640, 480]},
+                          "components": [{"type": "video_player", "clip": "kenal_rupiah.mp4"}]})"));
+    step(2);
+    const draw_list& first = draw();
+    ASSERT_EQ(first.commands.size(), 1u);
+    const std::uint64_t still = first.commands[0].texture_id;
+    EXPECT_EQ(first.commands[0].area, (pixel_rect{320.0f, 180.0f, 640.0f, 360.0f}));
+    EXPECT_FALSE(is_sky(pixel(640, 360)));
+    EXPECT_TRUE(is_sky(pixel(640, 170)));
+    EXPECT_TRUE(is_sky(pixel(640, 550)));
+    comp<video_player>("Canvas/Layar").set_current_frame(200);
+    step();
+    EXPECT_NE(draw().commands[0].texture_id, still);
+    load(canvas_scene(""));
+    step();
+    EXPECT_TRUE(draw().commands.empty());
 }
 
 TEST_F(scene_renderer_test, a_frame_at_rest_is_the_same_list_of_the_same_textures) {
