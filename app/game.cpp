@@ -8,10 +8,15 @@
 #include "platform/render/offscreen.h"
 #include "platform/render/window.h"
 #include "platform/recognizer/recognise_command.h"
+#include "platform/device/log.h"
 #include "platform/settings/data_folder.h"
+#include "scores/alamat_skor.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace kr {
 
@@ -36,8 +41,43 @@ game::game(const options& opts, const std::filesystem::path& executable)
     s.random = &random_;
     s.assets = &assets_;
     s.platform_device = &device_;
+    // Headless runs decode videos in the frame step, so that scripts see the same frames on every run.
+    video_ = std::make_unique<video_backend>(opts.headless ? decode_thread::caller : decode_thread::background);
+    s.video = video_.get();
     s.recognizer = &recognizer_;
     runtime_->add_poller([this] { recognizer_.deliver(); });
+    http_ = std::make_unique<http_client>();
+    s.http = http_.get();
+    s.score_url = score_address();
+    runtime_->add_poller([this] { poll_network(); });
+}
+
+std::string game::score_address() {
+    std::optional<std::string> set = options_.score_url;
+    if (const char* env = std::getenv("KENAL_RUPIAH_SCORE_URL"); !set && env != nullptr && *env != '\0') {
+        set = env;
+    }
+    if (set) {
+        return alamat_dasar(*set);
+    }
+    score_server_ = std::make_unique<score_server>(score_server::settings{.db_path = (data_dir_ / "skor.db").string()});
+    if (!score_server_->start()) {
+        log_line("scores", "no score server of its own: " + score_server_->error());
+        return {};
+    }
+    return score_server_->base_address();
+}
+
+// On the virtual clock an answer in flight holds the frame for a few milliseconds of real time, so that a
+// script sees the answer of a server on this machine within a frame or two whatever the machine's load,
+// while a server that never answers costs no more than that per frame.
+void game::poll_network() {
+    http_->poll();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    while (options_.headless && http_->pending() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        http_->poll();
+    }
 }
 
 game::~game() {

@@ -5,10 +5,13 @@
 #include "platform/device/device.h"
 #include "platform/device/random_source.h"
 #include "platform/device/resources.h"
+#include "platform/media/video_backend.h"
+#include "platform/net/http_client.h"
 #include "platform/recognizer/banknote_recognizer.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/settings/settings_store.h"
+#include "server/score_server.h"
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +33,10 @@ class game {
 
   private:
     nlohmann::ordered_json settings_json() const;
+    // The score address that --score-url or KENAL_RUPIAH_SCORE_URL sets, else a score server of the game's
+    // own on 127.0.0.1 with its table in the data folder.
+    std::string score_address();
+    void poll_network();
 
     options options_;
     registry types_;
@@ -39,8 +46,12 @@ class game {
     random_source random_;
     device device_;
     banknote_recognizer recognizer_;
+    std::unique_ptr<video_backend> video_;
     std::unique_ptr<audio_output> audio_;
     std::unique_ptr<scene_runtime> runtime_;
+    // The client goes first, so that the server has no connection left to wait for when it stops.
+    std::unique_ptr<score_server> score_server_;
+    std::unique_ptr<http_client> http_;
 };
 
 } // namespace kr

@@ -4,6 +4,8 @@
 #include "games/quiz/register.h"
 #include "games/shopping/register.h"
 #include "platform/controls/register_controls.h"
+#include "reference/register.h"
+#include "scores/register.h"
 #include "shell/register.h"
 #include "ui/register.h"
 
@@ -14,6 +16,8 @@ void register_components(registry& types) {
     register_quiz(types);
     register_shopping(types);
     register_exchange(types);
+    register_reference(types);
+    register_scores(types);
     register_shell(types);
     register_ui(types);
 }

@@ -122,9 +122,4 @@ bool sound_feed::drained() const {
     return ended_ && size_ == 0;
 }
 
-bool sound_feed::started() const {
-    const std::lock_guard lock(mutex_);
-    return pulled_ > 0;
-}
-
 } // namespace kr

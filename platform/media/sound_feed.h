@@ -36,8 +36,6 @@ class sound_feed : public sound_stream {
     double position(clock::time_point now) const;
     // The sound track has ended and everything has been pulled: the clock is no longer the sound's.
     bool drained() const;
-    // Whether sound has been heard since the last restart, so that its clock can lead.
-    bool started() const;
 
   private:
     void append(const float* samples, std::size_t frames);

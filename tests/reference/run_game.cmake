@@ -1,0 +1,41 @@
+# Runs the game headless over driver scripts, one run after another on one data folder, and compares each
+# run's answers with the .out file beside its script:
+#   cmake -DGAME=… -DWORK=… -DSCRIPTS=a.krs,b.krs [-DTEXT=folder] [-DVIDEO=folder] -P run_game.cmake
+# With TEXT or VIDEO the game runs from a link to itself in WORK, beside assets that are the packaged ones
+# except for that folder (assets/text or assets/video). WORK is made afresh and removed after a pass.
+get_filename_component(source_root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/data)
+set(game ${GAME})
+if(DEFINED TEXT OR DEFINED VIDEO)
+  set(root ${WORK}/game)
+  file(MAKE_DIRECTORY ${root}/assets)
+  file(CREATE_LINK ${source_root}/scenes ${root}/scenes SYMBOLIC)
+  file(GLOB parts RELATIVE ${source_root}/assets ${source_root}/assets/*)
+  foreach(part ${parts})
+    if(part STREQUAL "text" AND DEFINED TEXT)
+      file(CREATE_LINK ${TEXT} ${root}/assets/text SYMBOLIC)
+    elseif(part STREQUAL "video" AND DEFINED VIDEO)
+      file(CREATE_LINK ${VIDEO} ${root}/assets/video SYMBOLIC)
+    else()
+      file(CREATE_LINK ${source_root}/assets/${part} ${root}/assets/${part} SYMBOLIC)
+    endif()
+  endforeach()
+  # A hard link, not a symbolic one: the game looks for its assets beside the file it runs from.
+  file(CREATE_LINK ${GAME} ${root}/kenal-rupiah COPY_ON_ERROR)
+  set(game ${root}/kenal-rupiah)
+endif()
+string(REPLACE "," ";" scripts "${SCRIPTS}")
+foreach(script ${scripts})
+  execute_process(COMMAND ${game} --headless --seed 1 --data-dir ${WORK}/data --script ${script}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${script}: exit status ${status}\n${err}")
+  endif()
+  string(REGEX REPLACE "\\.krs$" ".out" expected_file ${script})
+  file(READ ${expected_file} want)
+  if(NOT out STREQUAL want)
+    message(FATAL_ERROR "${script}: the answers differ from ${expected_file}:\n${out}\nstandard error:\n${err}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
