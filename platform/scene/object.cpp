@@ -190,10 +190,12 @@ void object::set_local_position(vec3 p) {
 }
 
 vec3 object::world_position() const {
-    if (parent_ == nullptr) {
-        return local_position();
+    // One walk up the chain: each ancestor places the point in its own parent's space.
+    vec3 p = local_position();
+    for (const object* a = parent_; a != nullptr; a = a->parent_) {
+        p = a->local_position() + a->local_scale_ * p;
     }
-    return parent_->world_position() + parent_->world_scale() * local_position();
+    return p;
 }
 
 void object::set_world_position(vec3 p) {
@@ -205,10 +207,11 @@ void object::set_world_position(vec3 p) {
 }
 
 vec3 object::world_scale() const {
-    if (parent_ == nullptr) {
-        return local_scale_;
+    vec3 s = local_scale_;
+    for (const object* a = parent_; a != nullptr; a = a->parent_) {
+        s = a->local_scale_ * s;
     }
-    return parent_->world_scale() * local_scale_;
+    return s;
 }
 
 component* object::add_component(std::unique_ptr<component> c) {

@@ -301,6 +301,15 @@ void value_traits<event_bindings>::copy(const event_bindings& from, event_bindin
     }
 }
 
+void value_traits<event_bindings>::forget(event_bindings& v, const remap_fn& remap) {
+    for (binding& b : v) {
+        if (b.target != nullptr && remap(&b.target->owner()) == nullptr) {
+            b.target = nullptr;
+        }
+        b.argument.ref = remap(b.argument.ref);
+    }
+}
+
 void invoke(const event_bindings& bindings, const json& event_value) {
     // Copy: a bound operation may change the control that holds the list.
     const event_bindings calls = bindings;

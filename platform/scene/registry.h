@@ -63,6 +63,8 @@ struct field_desc {
     std::function<void(component&, const json&, const value_context&)> set;
     std::function<json(const component&)> get;
     std::function<void(const component&, component&, const remap_fn&)> copy;
+    // For references: points the field away from destroyed objects (the remap answers null for them).
+    std::function<void(component&, const remap_fn&)> forget;
 };
 
 enum class arg_kind : std::uint8_t { none, boolean, integer, real, text, object_ref, component_ref };
@@ -202,6 +204,7 @@ template <> struct value_traits<object*> {
     static void read(const json& j, object*& out, const value_context& ctx) { out = resolve_ref(j, ctx); }
     static json write(object* const& v) { return to_json_ref(v); }
     static void copy(object* const& from, object*& to, const remap_fn& remap) { to = remap(from); }
+    static void forget(object*& v, const remap_fn& remap) { v = remap(v); }
 };
 
 template <class T> struct value_traits<T*, std::enable_if_t<std::is_base_of_v<component, T>>> {
@@ -228,6 +231,11 @@ template <class T> struct value_traits<T*, std::enable_if_t<std::is_base_of_v<co
         }
         object* target = remap(&from->owner());
         to = target == nullptr ? nullptr : target->get<T>();
+    }
+    static void forget(T*& v, const remap_fn& remap) {
+        if (v != nullptr && remap(&v->owner()) == nullptr) {
+            v = nullptr;
+        }
     }
 };
 
@@ -261,6 +269,13 @@ template <class T> struct value_traits<std::vector<T>> {
             value_traits<T>::copy(from[i], to[i], remap);
         }
     }
+    static void forget(std::vector<T>& v, const remap_fn& remap) {
+        if constexpr (reference) {
+            for (T& item : v) {
+                value_traits<T>::forget(item, remap);
+            }
+        }
+    }
 };
 
 template <> struct value_traits<event_bindings> {
@@ -272,6 +287,7 @@ template <> struct value_traits<event_bindings> {
     static void read(const json& j, event_bindings& out, const value_context& ctx);
     static json write(const event_bindings& v);
     static void copy(const event_bindings& from, event_bindings& to, const remap_fn& remap);
+    static void forget(event_bindings& v, const remap_fn& remap);
 };
 
 // ---- operations
@@ -327,6 +343,11 @@ template <class C> class type_builder {
         f.copy = [member](const component& from, component& to, const remap_fn& remap) {
             value_traits<V>::copy(static_cast<const C&>(from).*member, static_cast<C&>(to).*member, remap);
         };
+        if constexpr (value_traits<V>::reference) {
+            f.forget = [member](component& c, const remap_fn& remap) {
+                value_traits<V>::forget(static_cast<C&>(c).*member, remap);
+            };
+        }
         type_.fields.push_back(std::move(f));
         return *this;
     }

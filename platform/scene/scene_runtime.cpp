@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kr {
 
@@ -125,8 +126,17 @@ void scene_runtime::clear_scene() {
     if (focus_ != nullptr && gone(&focus_->owner())) {
         focus_ = nullptr;
     }
-    roots_.clear();
-    templates_.clear();
+    std::unordered_set<const object*> leaving;
+    for (auto* list : {&roots_, &templates_}) {
+        for (auto& r : *list) {
+            walk(*r, [&leaving](object& o) { leaving.insert(&o); });
+        }
+    }
+    std::vector<std::unique_ptr<object>> doomed_roots;
+    doomed_roots.swap(roots_);
+    std::vector<std::unique_ptr<object>> doomed_templates;
+    doomed_templates.swap(templates_);
+    forget_references(leaving);
 }
 
 void scene_runtime::deliver_activation(object& root) {
@@ -271,6 +281,7 @@ void scene_runtime::keep(object& obj) {
 }
 
 void scene_runtime::destroy_pending() {
+    std::vector<std::unique_ptr<object>> doomed;
     while (!to_destroy_.empty()) {
         std::vector<object*> batch;
         batch.swap(to_destroy_);
@@ -311,8 +322,37 @@ void scene_runtime::destroy_pending() {
             if (focus_ != nullptr && inside(&focus_->owner())) {
                 focus_ = nullptr;
             }
-            std::unique_ptr<object> owned =
-                obj->parent() != nullptr ? obj->parent()->detach_child(obj) : detach_root(obj);
+            doomed.push_back(obj->parent() != nullptr ? obj->parent()->detach_child(obj) : detach_root(obj));
+        }
+    }
+    if (doomed.empty()) {
+        return;
+    }
+    std::unordered_set<const object*> gone;
+    for (const auto& d : doomed) {
+        walk(*d, [&gone](object& o) { gone.insert(&o); });
+    }
+    forget_references(gone);
+}
+
+void scene_runtime::forget_references(const std::unordered_set<const object*>& gone) {
+    // References to destroyed objects read as null from now on, as a scene expects.
+    const remap_fn remap = [&gone](object* o) { return o != nullptr && gone.contains(o) ? nullptr : o; };
+    auto scrub = [&remap](object& o) {
+        for (const auto& c : o.components()) {
+            if (c->type() == nullptr) {
+                continue;
+            }
+            for (const field_desc& f : c->type()->fields) {
+                if (f.forget) {
+                    f.forget(*c, remap);
+                }
+            }
+        }
+    };
+    for (auto* list : {&roots_, &persistent_roots_, &templates_}) {
+        for (auto& r : *list) {
+            walk(*r, scrub);
         }
     }
 }

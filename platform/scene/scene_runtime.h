@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace kr {
@@ -130,6 +131,7 @@ class scene_runtime {
     void run_updates();
     void process_input();
     void destroy_pending();
+    void forget_references(const std::unordered_set<const object*>& gone);
     void deliver_activation(object& root);
     template <class F> void walk_active(object& o, std::uint64_t checked_at, F& visit);
     template <class F> void walk_all_active(F&& visit);

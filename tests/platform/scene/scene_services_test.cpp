@@ -190,5 +190,32 @@ TEST_F(scene_services, kept_objects_survive_scene_changes_and_references_of_the_
     EXPECT_NE(rt.find("Listener"), nullptr);
 }
 
+TEST_F(scene_services, references_to_destroyed_objects_read_null_after_the_frame_and_after_a_scene_change) {
+    write_scene("next", R"({"objects": [{"name": "Other"}]})");
+    load(R"({"objects": [
+        {"name": "Keeper", "components": [{"type": "recorder", "tag": "keeper", "peer": "Doomed"}]},
+        {"name": "Watcher", "components": [{"type": "recorder", "tag": "watcher", "peer": "Doomed/Child"},
+                                            {"type": "button", "on_click": [
+                                                {"target": "Doomed", "component": "recorder", "operation": "ping"}]}]},
+        {"name": "Doomed", "components": [{"type": "recorder", "tag": "doomed"}],
+         "children": [{"name": "Child"}]}]})");
+    rt.destroy(at("Doomed"));
+    // Until the end of the frame the object is still there.
+    EXPECT_EQ(comp<recorder>("Keeper").peer, &at("Doomed"));
+    step();
+    EXPECT_EQ(comp<recorder>("Keeper").peer, nullptr);
+    EXPECT_EQ(comp<recorder>("Watcher").peer, nullptr);
+    EXPECT_EQ(comp<button>("Watcher").on_click[0].target, nullptr);
+    invoke(comp<button>("Watcher").on_click);
+
+    // A kept object that points into the scene it outlives.
+    load(R"({"objects": [{"name": "Stage"},
+        {"name": "Music", "components": [{"type": "recorder", "tag": "music", "peer": "Stage"}]}]})");
+    rt.keep(at("Music"));
+    rt.load_scene("next");
+    step();
+    EXPECT_EQ(rt.find("Music")->get<recorder>()->peer, nullptr);
+}
+
 } // namespace
 } // namespace kr::testing
