@@ -4,6 +4,11 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kr {
 
@@ -25,6 +30,66 @@ void set_draw_color(SDL_Renderer* renderer, color c) {
     const SDL_Color s = sdl_color(c);
     SDL_SetRenderDrawBlendMode(renderer, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, s.r, s.g, s.b, s.a);
+}
+
+bool byte_channel(Uint32 mask) {
+    return mask == 0xffu || mask == 0xff00u || mask == 0xff0000u || mask == 0xff000000u;
+}
+
+// dst = colour × a + dst × (1 − a) inside `area` of a surface with 8-bit channels in 32-bit pixels. Two
+// channels go through each multiplication, in the two 16-bit halves of a word; a weight of 0 to 256
+// keeps both extremes exact.
+bool blend_fill(SDL_Surface* target, const SDL_Rect& area, SDL_Color c) {
+    const SDL_PixelFormat& f = *target->format;
+    if (f.BytesPerPixel != 4 || SDL_MUSTLOCK(target) || !byte_channel(f.Rmask) || !byte_channel(f.Gmask) ||
+        !byte_channel(f.Bmask)) {
+        return false;
+    }
+    SDL_Rect r{};
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    if (SDL_IntersectRect(&area, &whole, &r) == SDL_FALSE) {
+        return true;
+    }
+    const Uint32 weight = c.a + (c.a >> 7);
+    const Uint32 keep = 256 - weight;
+    const Uint32 ink = SDL_MapRGB(&f, c.r, c.g, c.b);
+    const Uint32 ink_even = (ink & 0x00ff00ffu) * weight;
+    const Uint32 ink_odd = ((ink >> 8) & 0x00ff00ffu) * weight;
+    const Uint32 rgb = f.Rmask | f.Gmask | f.Bmask;
+#if defined(__SSE2__)
+    // Four pixels at a time: their bytes widened to 16 bits, each weighed and shifted back.
+    alignas(16) std::array<Uint16, 8> ink_lanes{};
+    for (std::size_t i = 0; i < ink_lanes.size(); ++i) {
+        ink_lanes[i] = static_cast<Uint16>(((ink >> (8 * (i % 4))) & 0xffu) * weight);
+    }
+    const __m128i ink16 = _mm_load_si128(reinterpret_cast<const __m128i*>(ink_lanes.data()));
+    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i rgb4 = _mm_set1_epi32(static_cast<int>(rgb));
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch) + r.x;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= r.w; x += 4) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i p = _mm_loadu_si128(at);
+            const __m128i lo =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keep16), ink16), 8);
+            const __m128i hi =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), keep16), ink16), 8);
+            const __m128i mixed = _mm_packus_epi16(lo, hi);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(mixed, rgb4), _mm_andnot_si128(rgb4, p)));
+        }
+#endif
+        for (; x < r.w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 even = (((p & 0x00ff00ffu) * keep + ink_even) >> 8) & 0x00ff00ffu;
+            const Uint32 odd = (((p >> 8) & 0x00ff00ffu) * keep + ink_odd) & 0xff00ff00u;
+            row[x] = ((even | odd) & rgb) | (p & ~rgb);
+        }
+    }
+    return true;
 }
 
 void draw_rounded(SDL_Renderer* renderer, const draw_command& c) {
@@ -79,15 +144,46 @@ void draw_picture(SDL_Renderer* renderer, const draw_command& c) {
 
 } // namespace
 
-void run_draw_list(SDL_Renderer* renderer, const draw_list& list) {
+void run_draw_list(SDL_Renderer* renderer, const draw_list& list, SDL_Surface* software_target) {
     SDL_RenderSetClipRect(renderer, nullptr);
-    const SDL_Color bg = sdl_color(list.background);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer);
+    std::optional<SDL_Rect> clip;
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const draw_command* first = list.commands.empty() ? nullptr : &list.commands.front();
+    // A background picture that covers the whole screen leaves nothing of the clear colour to see.
+    const bool covered = first != nullptr && first->op == draw_op::picture && first->opaque &&
+                         first->tint.a >= 1.0f && first->area.x <= 0.0f && first->area.y <= 0.0f &&
+                         first->area.x + first->area.width >= static_cast<float>(w) &&
+                         first->area.y + first->area.height >= static_cast<float>(h);
+    if (!covered) {
+        const SDL_Color bg = sdl_color(list.background);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(renderer);
+    }
     for (const draw_command& c : list.commands) {
         switch (c.op) {
         case draw_op::fill: {
+            const SDL_Color tint = sdl_color(c.tint);
+            if (software_target != nullptr && tint.a < 255) {
+                const SDL_Rect whole{static_cast<int>(std::lround(c.area.x)),
+                                     static_cast<int>(std::lround(c.area.y)),
+                                     static_cast<int>(std::lround(c.area.x + c.area.width)) -
+                                         static_cast<int>(std::lround(c.area.x)),
+                                     static_cast<int>(std::lround(c.area.y + c.area.height)) -
+                                         static_cast<int>(std::lround(c.area.y))};
+                SDL_Rect r = whole;
+                if (!clip || SDL_IntersectRect(&whole, &*clip, &r) == SDL_TRUE) {
+                    // Everything queued so far must be on the surface first.
+                    SDL_RenderFlush(renderer);
+                    if (blend_fill(software_target, r, tint)) {
+                        break;
+                    }
+                } else {
+                    break;
+                }
+            }
             set_draw_color(renderer, c.tint);
             const SDL_FRect r = frect(c.area);
             SDL_RenderFillRectF(renderer, &r);
@@ -112,10 +208,12 @@ void run_draw_list(SDL_Renderer* renderer, const draw_list& list) {
                              static_cast<int>(std::ceil(c.area.width)),
                              static_cast<int>(std::ceil(c.area.height))};
             SDL_RenderSetClipRect(renderer, &r);
+            clip = r;
             break;
         }
         case draw_op::unclip:
             SDL_RenderSetClipRect(renderer, nullptr);
+            clip.reset();
             break;
         }
     }

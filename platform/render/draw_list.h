@@ -52,6 +52,8 @@ struct draw_list {
     friend bool operator==(const draw_list&, const draw_list&) = default;
 };
 
-void run_draw_list(SDL_Renderer* renderer, const draw_list& list);
+// Draws the list. With `software_target` (the surface a software renderer draws on) see-through
+// rectangles are blended straight into it, several times faster than SDL's own blending of them.
+void run_draw_list(SDL_Renderer* renderer, const draw_list& list, SDL_Surface* software_target);
 
 } // namespace kr

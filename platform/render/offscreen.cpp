@@ -37,7 +37,7 @@ bool offscreen_renderer::draw(scene_runtime& rt, std::string& error) {
     }
     rt.layout();
     target_->scene->collect(rt);
-    target_->scene->draw();
+    target_->scene->draw(target_->surface.get());
     return true;
 }
 

@@ -298,7 +298,8 @@ void scene_renderer::add_text(const std::string& text, markup_mode mode, color t
     key.append(text);
     const text_block* block = layouts_.find(key, frame_);
     if (block == nullptr) {
-        // Colours are left to drawing time (white stands for the label's own), so a fade lays out nothing.
+        // Colours are left to drawing time (white stands for the label's own), so a new colour or a fade
+        // lays nothing out again.
         const auto paragraphs = parse_markup(text, color{}, mode);
         text_block made = fit ? fit_text(paragraphs, metrics, pixel_size, box.width, box.height, wrap)
                               : layout_text(paragraphs, metrics, pixel_size, box.width, wrap);
@@ -315,14 +316,14 @@ void scene_renderer::add_text(const std::string& text, markup_mode mode, color t
             if (c.a <= 0.0f) {
                 continue;
             }
-            const texture_entry* t = texts_.get(piece.text, block->pixel_size, weight, frame_);
+            const texture_entry* t = texts_.get(piece.text, block->pixel_size, weight, c, frame_);
             if (t == nullptr) {
                 continue;
             }
             draw_command cmd{
                 draw_op::picture,
                 {std::round(left + piece.x), y, static_cast<float>(t->width), static_cast<float>(t->height)},
-                c};
+                {1.0f, 1.0f, 1.0f, c.a}};
             cmd.texture = t->texture.get();
             cmd.texture_id = t->id;
             list_.commands.push_back(cmd);

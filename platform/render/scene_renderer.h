@@ -35,8 +35,9 @@ class scene_renderer {
 
     // What the scene shows now. Pictures and texts are made here, as they are needed.
     const draw_list& collect(const scene_runtime& rt);
-    // Draws the list collected last.
-    void draw() const { run_draw_list(renderer_, list_); }
+    // Draws the list collected last; `software_target` is what the renderer draws on when it draws in
+    // software (null otherwise).
+    void draw(SDL_Surface* software_target) const { run_draw_list(renderer_, list_, software_target); }
     // Forgets every texture (after the renderer lost them).
     void forget_textures();
 

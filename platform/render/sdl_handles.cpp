@@ -34,6 +34,21 @@ std::uint64_t next_texture_id() {
 
 texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface) {
     texture_entry e;
+    // In the renderer's own format, so that drawing it copies pixels instead of converting each one (the
+    // software renderer's fast blits need the same format on both sides).
+    SDL_RendererInfo info{};
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0 &&
+        SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[0])) {
+        format = info.texture_formats[0];
+    }
+    surface_ptr converted;
+    if (surface->format->format != format) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, format, 0));
+        if (converted) {
+            surface = converted.get();
+        }
+    }
     e.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
     if (!e.texture) {
         return e;

@@ -75,6 +75,8 @@ struct window::parts {
     draw_list shown;
     bool redraw = true;
     bool vsync = false;
+    // Drawing in software: see-through rectangles are blended straight into the window's surface.
+    bool software = false;
     bool text_input = false;
     std::optional<SDL_FingerID> finger;
 
@@ -84,6 +86,8 @@ struct window::parts {
         win.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+
+    SDL_Surface* software_target() const { return software ? SDL_GetWindowSurface(win.get()) : nullptr; }
 
     // Window points to renderer pixels (they differ on screens that scale windows up).
     vec2 pixels(float x, float y) const {
@@ -196,6 +200,7 @@ std::unique_ptr<window> window::open(const window_settings& settings, const reso
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(p->renderer.get(), &info);
     p->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    p->software = std::string_view(info.name) == "software";
     SDL_StopTextInput();
     SDL_SetWindowMinimumSize(p->win.get(), 320, 180);
     p->scene = std::make_unique<scene_renderer>(p->renderer.get(), assets.file("images"),
@@ -293,7 +298,7 @@ frame_timing window::show(const scene_runtime& rt) {
     if (!p.redraw && next == p.shown) {
         return frame_timing::self_paced;
     }
-    p.scene->draw();
+    p.scene->draw(p.software_target());
     SDL_RenderPresent(p.renderer.get());
     p.shown = next;
     p.redraw = false;
@@ -302,7 +307,7 @@ frame_timing window::show(const scene_runtime& rt) {
 
 bool window::screenshot(const scene_runtime& rt, const std::filesystem::path& file, std::string& error) {
     p_->scene->collect(rt);
-    p_->scene->draw();
+    p_->scene->draw(p_->software_target());
     p_->redraw = true;
     return save_png(p_->renderer.get(), file, error);
 }

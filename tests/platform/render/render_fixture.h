@@ -41,7 +41,7 @@ class render_fixture : public scene_fixture {
     }
     const draw_list& draw() {
         const draw_list& list = renderer().collect(rt);
-        renderer().draw();
+        renderer().draw(target_.get());
         return list;
     }
     SDL_Color pixel(int x, int y) const {

@@ -20,7 +20,9 @@ TEST_F(scene_renderer_test, a_red_picture_is_red_where_its_rectangle_is_and_nowh
         {"name": "Green", "position": [200, 0], "rect": {"size": [100, 100]},
          "components": [{"type": "image", "sprite": "putih", "color": "#00ff00"}]},
         {"name": "Plain", "position": [0, 200], "rect": {"size": [50, 50]},
-         "components": [{"type": "image", "color": [0, 0, 1, 1]}]})"));
+         "components": [{"type": "image", "color": [0, 0, 1, 1]}]},
+        {"name": "Shade", "position": [0, -200], "rect": {"size": [300, 100]},
+         "components": [{"type": "image", "color": [0, 0, 0, 0.5]}]})"));
     step();
     draw();
     // Red covers x 340..540, y 310..410.
@@ -36,6 +38,12 @@ TEST_F(scene_renderer_test, a_red_picture_is_red_where_its_rectangle_is_and_nowh
     const SDL_Color blue = pixel(640, 160);
     EXPECT_EQ(blue.b, 255);
     EXPECT_EQ(blue.r, 0);
+    // Half-black over the sky (140, 204, 242), to within one step.
+    const SDL_Color shade = pixel(640, 560);
+    EXPECT_NEAR(shade.r, 70, 1);
+    EXPECT_NEAR(shade.g, 102, 1);
+    EXPECT_NEAR(shade.b, 121, 1);
+    EXPECT_TRUE(is_sky(pixel(640 + 155, 560)));
 }
 
 TEST_F(scene_renderer_test, a_missing_picture_is_an_outline_and_one_log_line) {

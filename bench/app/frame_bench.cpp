@@ -1,0 +1,110 @@
+// One frame of the main menu at 1280 × 720 on SDL's software renderer, as the window draws it: the scene
+// walked into a list of drawing commands (pictures and texts from the caches) and the list drawn.
+#include "app/game.h"
+#include "platform/render/font_finder.h"
+#include "platform/render/scene_renderer.h"
+
+#include "tests/support/temp_folder.h"
+
+#include <benchmark/benchmark.h>
+
+namespace kr {
+namespace {
+
+constexpr double frame_seconds = 1.0 / 60.0;
+
+options menu_options(const testing::temp_folder& data) {
+    options o;
+    o.headless = true;
+    o.seed = 1;
+    o.data_dir = data.path().string();
+    return o;
+}
+
+// The whole game on a fresh data folder, showing the menu after its first half second.
+class menu {
+  public:
+    menu() : game_(menu_options(data_), KR_BINARY_DIR "/kenal-rupiah") {
+        game_.runtime().load_scene_now("main");
+        for (int i = 0; i < 30; ++i) {
+            game_.runtime().step_frame(frame_seconds);
+        }
+        target_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888));
+        renderer_.reset(SDL_CreateSoftwareRenderer(target_.get()));
+        fonts_ = find_fonts(font_folders(std::filesystem::path(KR_SOURCE_DIR) / "assets" / "fonts"));
+    }
+    ~menu() { scene_.reset(); }
+
+    scene_runtime& rt() { return game_.runtime(); }
+    SDL_Surface* target() { return target_.get(); }
+    scene_renderer& fresh_renderer() {
+        scene_ = std::make_unique<scene_renderer>(renderer_.get(), images(), fonts_);
+        return *scene_;
+    }
+    scene_renderer& renderer() { return scene_ ? *scene_ : fresh_renderer(); }
+
+  private:
+    static std::filesystem::path images() {
+        return std::filesystem::path(KR_SOURCE_DIR) / "assets" / "images";
+    }
+
+    testing::temp_folder data_;
+    game game_;
+    surface_ptr target_;
+    renderer_ptr renderer_;
+    std::optional<font_files> fonts_;
+    std::unique_ptr<scene_renderer> scene_;
+};
+
+// A steady frame: everything on screen is cached.
+void menu_frame(benchmark::State& state) {
+    menu m;
+    scene_renderer& r = m.renderer();
+    r.collect(m.rt());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(r.collect(m.rt()).commands.data());
+        r.draw(m.target());
+    }
+    state.counters["commands"] = static_cast<double>(r.collect(m.rt()).commands.size());
+    state.counters["texture_MB"] = static_cast<double>(r.texture_bytes()) / (1 << 20);
+}
+
+// The game's whole frame: the frame step of the scene, then the drawing.
+void menu_step_and_frame(benchmark::State& state) {
+    menu m;
+    scene_renderer& r = m.renderer();
+    r.collect(m.rt());
+    for (auto _ : state) {
+        m.rt().step_frame(frame_seconds);
+        r.collect(m.rt());
+        r.draw(m.target());
+    }
+}
+
+// What an idle window does each frame: walk the scene and find the list unchanged, drawing nothing.
+void menu_unchanged_check(benchmark::State& state) {
+    menu m;
+    scene_renderer& r = m.renderer();
+    draw_list shown = r.collect(m.rt());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(r.collect(m.rt()) == shown);
+    }
+}
+
+// The first frame, with empty caches: every picture rasterised and every text rendered.
+void menu_first_frame(benchmark::State& state) {
+    menu m;
+    for (auto _ : state) {
+        scene_renderer& r = m.fresh_renderer();
+        r.collect(m.rt());
+        r.draw(m.target());
+    }
+}
+
+BENCHMARK(menu_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(menu_step_and_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(menu_unchanged_check)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_first_frame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kr
