@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ads/ad_format.h"
+#include "platform/ads/ad_unit.h"
+#include "platform/scene/registry.h"
+
+#include <functional>
+#include <string>
+
+namespace kr {
+
+class object;
+class label;
+class scene_runtime;
+
+// The SDK's pictures are plain scene objects with the runtime's controls, under one root object kept
+// across scenes, so they draw over every scene and take presses like everything else. Every picture says
+// clearly that it is a test ad and names its unit identifier.
+inline constexpr const char* picture_root_name = "sdk_iklan";
+// The SDK's screen is this many units high, as wide as the window's shape allows.
+inline constexpr float picture_units_high = 720.0f;
+
+// Gives the binding that a button of a picture calls when it is clicked.
+using press_binder = std::function<binding(component& button, picture_action action)>;
+
+enum class full_screen_kind : std::uint8_t { interstitial, rewarded_video };
+
+struct full_screen_picture {
+    object* root = nullptr;
+    // The rewarded video's progress bar and the seconds left before the reward.
+    object* progress_fill = nullptr;
+    label* countdown = nullptr;
+};
+
+// The root of every picture, made (and kept across scenes) by the first call.
+object& make_picture_root(scene_runtime& runtime);
+
+// A banner, hidden until it is shown: the whole strip is its button.
+object* make_banner_picture(object& root, const std::string& unit_id, ad_size size, ad_position position,
+                            const press_binder& bind);
+// The height the SDK gives a smart banner on a screen that many units high.
+float smart_banner_height(float screen_units_high);
+
+// A full-screen ad, shown at once: a backdrop that takes every press, the test mark, the advertiser's link
+// and the close button named "tutup".
+full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind, const std::string& unit_id,
+                                             const press_binder& bind);
+// Moves the rewarded video's progress bar to a fraction from 0 to 1.
+void show_progress(const full_screen_picture& picture, double fraction, int seconds_left);
+
+// Takes a picture off the screen at once and destroys it at the end of the frame; the pointer is cleared.
+void remove_picture(object*& picture);
+
+} // namespace kr

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/ads/ad_event.h"
+#include "platform/ads/ad_format.h"
+#include "platform/ads/ad_request.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kr {
+
+class ad_sdk;
+class object;
+struct binding;
+class component;
+
+// Frame steps add up to a little less than the seconds they stand for, so the ads' timings allow that much.
+inline constexpr double clock_slack = 1e-6;
+
+// What a press on an ad's picture means.
+enum class picture_action : std::uint8_t {
+    click, // the banner itself
+    close, // the close button of a full-screen ad
+    visit, // the advertiser's link of a full-screen ad
+};
+
+// What banners, interstitials and the rewarded video share: a unit identifier, loading after a fixed
+// delay, the five events every ad has, and destruction. Events are raised in the SDK's step on the main
+// loop, never from inside a call, so a handler may call the ad again.
+class ad_unit : public std::enable_shared_from_this<ad_unit> {
+  public:
+    ad_unit(const ad_unit&) = delete;
+    ad_unit& operator=(const ad_unit&) = delete;
+    virtual ~ad_unit() = default;
+
+    ad_event<> on_loaded;
+    ad_event<std::string> on_failed_to_load;
+    ad_event<> on_opening;
+    ad_event<> on_closed;
+    ad_event<> on_left_application;
+
+    std::uint64_t id() const { return id_; }
+    ad_kind kind() const { return kind_; }
+    const std::string& unit_id() const { return unit_id_; }
+    bool destroyed() const { return destroyed_; }
+    // Whether a load is under way.
+    bool loading() const { return load_due_.has_value(); }
+
+    // Takes what the ad shows off the screen at once and forgets the ad: its later calls, and the events
+    // it had not raised yet, do nothing.
+    void destroy();
+
+  protected:
+    ad_unit(ad_sdk& sdk, ad_kind kind, std::uint64_t id, std::string unit_id);
+
+    void set_unit_id(std::string unit_id) { unit_id_ = std::move(unit_id); }
+    // Starts a load that ends after the SDK's load delay. The ad loaded before stays loaded until then;
+    // a second load before the first has ended starts the delay again, and only one outcome follows.
+    void begin_load(const ad_request& request);
+    bool has_loaded_ad() const { return loaded_; }
+    // A full-screen ad is used up by showing it.
+    void use_up() { loaded_ = false; }
+
+    // Raises the event in the SDK's next delivery, unless the ad is destroyed by then.
+    template <class... A> void post(ad_event<A...>& event, A... args) {
+        post_raise([self = shared_from_this(), &event, args...] {
+            if (!self->destroyed_) {
+                event.raise(args...);
+            }
+        });
+    }
+    double now() const;
+    object& picture_root() const;
+    // The click binding of a button on one of this ad's pictures.
+    binding press_binding(component& button, picture_action action) const;
+
+    // Hooks for each kind of ad.
+    virtual void load_finished() {}
+    virtual void advance(double) {}
+    virtual void pressed(picture_action) {}
+    virtual void take_down() {}
+
+  private:
+    friend class ad_sdk;
+
+    void post_raise(std::function<void()> raise);
+    // The SDK's step: ends a due load, then lets the ad move on (the video's progress).
+    void step(double time);
+
+    ad_sdk* sdk_ = nullptr;
+    ad_kind kind_;
+    std::uint64_t id_ = 0;
+    std::string unit_id_;
+    bool loaded_ = false;
+    bool destroyed_ = false;
+    std::optional<double> load_due_;
+};
+
+} // namespace kr

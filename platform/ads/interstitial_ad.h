@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ads/ad_unit.h"
+
+namespace kr {
+
+// A full-screen ad over everything, taking every press, until its close button is pressed. Showing it uses
+// it up: it has to be loaded again before it can show again.
+class interstitial_ad : public ad_unit {
+  public:
+    interstitial_ad(ad_sdk& sdk, std::uint64_t id, std::string unit_id);
+
+    void load(const ad_request& request) { begin_load(request); }
+    bool is_loaded() const { return has_loaded_ad() && !destroyed(); }
+    // Shows the loaded ad (opening); without one it does nothing.
+    void show();
+    bool showing() const { return picture_ != nullptr; }
+
+  private:
+    void pressed(picture_action action) override;
+    void take_down() override;
+
+    object* picture_ = nullptr;
+};
+
+} // namespace kr

@@ -1,0 +1,270 @@
+// The advertising SDK stand-in over a real scene runtime: loads after their delay, events only in the
+// frame step, what each ad draws and where, and the presses its pictures take.
+#include "platform/ads/ad_pictures.h"
+#include "platform/ads/ad_sdk.h"
+#include "platform/controls/label.h"
+
+#include "tests/platform/scene/scene_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kr::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ad_sdk_fixture : public scene_fixture {
+  protected:
+    ad_sdk_fixture() {
+        rt.add_poller([this] { sdk.deliver(); });
+        load(canvas_scene(R"({"name": "tombol", "rect": {"anchor": "stretch", "size": [0, 0]},
+                              "components": [{"type": "button", "on_click": [
+                                {"target": "Canvas/tombol", "component": "recorder", "operation": "ping"}]},
+                                             {"type": "recorder", "tag": "scene", "log_updates": false}]})"));
+        step();
+        sdk.initialize("app");
+        take_log();
+    }
+
+    // Records every event of an ad as "name", in the order they were raised.
+    void listen(ad_unit& ad) {
+        ad.on_loaded.subscribe([this] { events.push_back("loaded"); });
+        ad.on_failed_to_load.subscribe([this](const std::string& m) { events.push_back("failed " + m); });
+        ad.on_opening.subscribe([this] { events.push_back("opening"); });
+        ad.on_closed.subscribe([this] { events.push_back("closed"); });
+        ad.on_left_application.subscribe([this] { events.push_back("left"); });
+    }
+    void tap(std::string_view path) {
+        const auto r = rt.screen_rect(at(path));
+        ASSERT_TRUE(r.has_value()) << path;
+        send(pointer_action::down, r->x + r->width * 0.5f, r->y + r->height * 0.5f);
+        send(pointer_action::up, r->x + r->width * 0.5f, r->y + r->height * 0.5f);
+    }
+    void wait_seconds(double s) { step(static_cast<int>(s / frame + 0.5)); }
+    bool shown(std::string_view path) const {
+        const object* o = rt.find_path(path);
+        return o != nullptr && o->active_in_hierarchy();
+    }
+
+    ad_sdk sdk{rt, load_outcome::succeed};
+    std::vector<std::string> events;
+};
+
+TEST_F(ad_sdk_fixture, a_load_ends_after_its_delay_and_its_event_comes_in_the_frame_step) {
+    auto interstitial = sdk.create_interstitial("unit-i");
+    listen(*interstitial);
+    interstitial->load(ad_request_builder().add_keyword("kids").build());
+    EXPECT_TRUE(interstitial->loading());
+    EXPECT_FALSE(interstitial->is_loaded());
+    wait_seconds(ad_sdk::load_seconds - 0.1);
+    EXPECT_THAT(events, IsEmpty());
+    wait_seconds(0.1);
+    EXPECT_TRUE(interstitial->is_loaded());
+    EXPECT_THAT(events, ElementsAre("loaded"));
+    ASSERT_EQ(sdk.loads().size(), 1u);
+    EXPECT_EQ(sdk.loads()[0].kind, ad_kind::interstitial);
+    EXPECT_EQ(sdk.loads()[0].unit_id, "unit-i");
+    EXPECT_THAT(sdk.loads()[0].request.keywords, ElementsAre("kids"));
+
+    // A show raises nothing from inside the call: the opening comes with the next frame step.
+    interstitial->show();
+    EXPECT_THAT(events, ElementsAre("loaded"));
+    EXPECT_FALSE(interstitial->is_loaded());
+    step();
+    EXPECT_THAT(events, ElementsAre("loaded", "opening"));
+}
+
+TEST(ad_sdk_failing, every_load_fails_with_a_message_and_nothing_loads) {
+    temp_folder folder;
+    registry types;
+    register_test_types(types);
+    scene_runtime rt{types, folder.path()};
+    ad_sdk sdk{rt, load_outcome::fail};
+    rt.add_poller([&] { sdk.deliver(); });
+    std::vector<std::string> seen;
+    rewarded_video_ad& video = sdk.rewarded_video();
+    video.on_failed_to_load.subscribe([&](const std::string& m) { seen.push_back(m); });
+    video.load({}, "unit-v");
+    for (int i = 0; i < 60; ++i) {
+        rt.step_frame(1.0 / 60.0);
+    }
+    EXPECT_THAT(seen, ElementsAre(ad_sdk::failure_message));
+    EXPECT_FALSE(video.is_loaded());
+    video.show();
+    EXPECT_EQ(rt.find_path("sdk_iklan/rewarded_video"), nullptr);
+}
+
+TEST_F(ad_sdk_fixture, a_banner_shows_once_loaded_and_shown_and_a_destroyed_one_raises_nothing_more) {
+    auto banner = sdk.create_banner("unit-b", standard_banner, ad_position::bottom);
+    listen(*banner);
+    banner->show();
+    banner->load({});
+    step();
+    EXPECT_FALSE(banner->visible());
+    wait_seconds(ad_sdk::load_seconds);
+    EXPECT_TRUE(banner->visible());
+    EXPECT_TRUE(shown("sdk_iklan/banner"));
+    EXPECT_EQ(rt.find_path("sdk_iklan/banner/unit")->get<label>()->text, "unit-b");
+    banner->hide();
+    EXPECT_FALSE(shown("sdk_iklan/banner"));
+    banner->show();
+    EXPECT_TRUE(shown("sdk_iklan/banner"));
+
+    banner->load({});
+    banner->destroy();
+    EXPECT_FALSE(shown("sdk_iklan/banner"));
+    wait_seconds(1.0);
+    EXPECT_EQ(rt.find_path("sdk_iklan/banner"), nullptr);
+    EXPECT_THAT(events, ElementsAre("loaded"));
+    EXPECT_THAT(sdk.live_ads(), IsEmpty());
+}
+
+TEST_F(ad_sdk_fixture, a_tap_on_a_banner_opens_the_advertiser_and_comes_back) {
+    auto banner = sdk.create_banner("unit-b", standard_banner, ad_position::top);
+    banner->load({});
+    banner->show();
+    wait_seconds(ad_sdk::load_seconds);
+    listen(*banner);
+    tap("sdk_iklan/banner");
+    EXPECT_THAT(events, ElementsAre("opening", "left", "closed"));
+    EXPECT_THAT(take_log(), IsEmpty()) << "the scene's button under the banner took the press";
+}
+
+struct banner_case {
+    ad_size size;
+    ad_position position;
+    int width;
+    int height;
+    // Where it lands in a 1280 × 720 window (top left corner, pixels).
+    float x;
+    float y;
+    float w;
+    float h;
+};
+
+class banner_place : public ad_sdk_fixture, public ::testing::WithParamInterface<banner_case> {};
+
+TEST_P(banner_place, a_banner_lies_at_its_place_in_its_size) {
+    const banner_case c = GetParam();
+    rt.set_screen_size(c.width, c.height);
+    auto banner = sdk.create_banner("u", c.size, c.position);
+    banner->load({});
+    banner->show();
+    wait_seconds(ad_sdk::load_seconds);
+    const auto r = rt.screen_rect(at("sdk_iklan/banner"));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_NEAR(r->x, c.x, 0.5f);
+    EXPECT_NEAR(r->y, c.y, 0.5f);
+    EXPECT_NEAR(r->width, c.w, 0.5f);
+    EXPECT_NEAR(r->height, c.h, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    sizes_and_places, banner_place,
+    ::testing::Values(banner_case{standard_banner, ad_position::bottom, 1280, 720, 480, 670, 320, 50},
+                      banner_case{medium_rectangle, ad_position::center, 1280, 720, 490, 235, 300, 250},
+                      banner_case{full_banner, ad_position::top_left, 1280, 720, 0, 0, 468, 60},
+                      banner_case{leaderboard, ad_position::bottom_right, 1280, 720, 552, 630, 728, 90},
+                      banner_case{smart_banner, ad_position::top, 1280, 720, 0, 0, 1280, 50},
+                      // Units are 720 to the screen's height: a taller window draws them larger.
+                      banner_case{standard_banner, ad_position::bottom_left, 1024, 768, 0, 768 - 53.333f,
+                                  341.333f, 53.333f},
+                      banner_case{smart_banner, ad_position::bottom, 1024, 768, 0, 768 - 53.333f, 1024,
+                                  53.333f}));
+
+TEST(smart_banner, its_height_follows_the_screen_height) {
+    EXPECT_EQ(smart_banner_height(400.0f), 32.0f);
+    EXPECT_EQ(smart_banner_height(401.0f), 50.0f);
+    EXPECT_EQ(smart_banner_height(720.0f), 50.0f);
+    EXPECT_EQ(smart_banner_height(721.0f), 90.0f);
+}
+
+TEST_F(ad_sdk_fixture, an_interstitial_covers_the_screen_until_its_close_button_is_pressed) {
+    auto interstitial = sdk.create_interstitial("unit-i");
+    listen(*interstitial);
+    interstitial->show();
+    step();
+    EXPECT_EQ(rt.find_path("sdk_iklan/interstitial"), nullptr) << "shown before it loaded";
+    interstitial->load({});
+    wait_seconds(ad_sdk::load_seconds);
+    interstitial->show();
+    step();
+    EXPECT_TRUE(shown("sdk_iklan/interstitial/tutup"));
+    EXPECT_EQ(rt.find_path("sdk_iklan/interstitial/card/mark")->get<label>()->text, "IKLAN CONTOH");
+
+    // Presses anywhere else stay on the ad; the link leaves the application, the ad stays.
+    send(pointer_action::down, 100.0f, 600.0f);
+    send(pointer_action::up, 100.0f, 600.0f);
+    tap("sdk_iklan/interstitial/card/visit");
+    EXPECT_TRUE(interstitial->showing());
+    tap("sdk_iklan/interstitial/tutup");
+    EXPECT_FALSE(interstitial->showing());
+    EXPECT_FALSE(shown("sdk_iklan/interstitial"));
+    EXPECT_THAT(events, ElementsAre("loaded", "opening", "left", "closed"));
+    EXPECT_THAT(take_log(), IsEmpty()) << "a press went through the interstitial";
+    interstitial->show();
+    step();
+    EXPECT_FALSE(interstitial->showing()) << "a shown interstitial has to load again";
+}
+
+TEST_F(ad_sdk_fixture, a_handler_may_call_the_ad_again_from_its_event) {
+    auto interstitial = sdk.create_interstitial("unit-i");
+    interstitial->on_loaded.subscribe([&] { interstitial->show(); });
+    interstitial->on_opening.subscribe([&] { events.push_back("opening"); });
+    interstitial->load({});
+    wait_seconds(ad_sdk::load_seconds);
+    EXPECT_TRUE(interstitial->showing());
+    EXPECT_THAT(events, ElementsAre("opening")) << "an event raised by a handler comes in the same step";
+}
+
+class video_fixture : public ad_sdk_fixture {
+  protected:
+    video_fixture() {
+        listen(video);
+        video.on_started.subscribe([this] { events.push_back("started"); });
+        video.on_rewarded.subscribe([this](const ad_reward& r) {
+            events.push_back("rewarded " + r.type + " " + std::to_string(static_cast<int>(r.amount)));
+        });
+        video.load({}, "unit-v");
+        wait_seconds(ad_sdk::load_seconds);
+        events.clear();
+        video.show();
+        step();
+    }
+    rewarded_video_ad& video = sdk.rewarded_video();
+};
+
+TEST_F(video_fixture, a_video_watched_to_the_end_pays_out_and_then_closes) {
+    EXPECT_THAT(events, ElementsAre("opening", "started"));
+    EXPECT_EQ(&sdk.rewarded_video(), &video);
+    EXPECT_FALSE(video.is_loaded());
+    wait_seconds(2.5 - frame);
+    EXPECT_EQ(rt.find_path("sdk_iklan/rewarded_video/countdown")->get<label>()->text, "Hadiah dalam 3 detik");
+    EXPECT_NEAR(rt.find_path("sdk_iklan/rewarded_video/progress/fill")->rect()->size_delta.x, 360.0f, 1.0f);
+    // Scenes change under a running video; the video goes on over the next one.
+    rt.load_scene_text("lain", canvas_scene(""), "lain.json");
+    wait_seconds(2.5 - frame);
+    EXPECT_TRUE(shown("sdk_iklan/rewarded_video"));
+    EXPECT_THAT(events, ElementsAre("opening", "started"));
+    step();
+    EXPECT_FALSE(shown("sdk_iklan/rewarded_video"));
+    EXPECT_THAT(events, ElementsAre("opening", "started", "rewarded coins 10", "closed"));
+}
+
+TEST_F(video_fixture, a_video_closed_early_only_closes_and_its_link_leaves_the_application) {
+    wait_seconds(1.0);
+    tap("sdk_iklan/rewarded_video/visit");
+    EXPECT_TRUE(video.showing());
+    tap("sdk_iklan/rewarded_video/tutup");
+    wait_seconds(6.0);
+    EXPECT_THAT(events, ElementsAre("opening", "started", "left", "closed"));
+    EXPECT_THAT(take_log(), IsEmpty());
+}
+
+} // namespace
+} // namespace kr::testing
