@@ -46,6 +46,9 @@ game::game(const options& opts, const std::filesystem::path& executable)
     s.video = video_.get();
     s.recognizer = &recognizer_;
     runtime_->add_poller([this] { recognizer_.deliver(); });
+    ads_ = std::make_unique<ad_sdk>(*runtime_, opts.ads_fail_loads ? load_outcome::fail : load_outcome::succeed);
+    s.ads = ads_.get();
+    runtime_->add_poller([this] { ads_->deliver(); });
     http_ = std::make_unique<http_client>();
     s.http = http_.get();
     s.score_url = score_address();

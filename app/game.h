@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "platform/ads/ad_sdk.h"
 #include "platform/audio/audio_output.h"
 #include "platform/device/device.h"
 #include "platform/device/random_source.h"
@@ -49,6 +50,7 @@ class game {
     std::unique_ptr<video_backend> video_;
     std::unique_ptr<audio_output> audio_;
     std::unique_ptr<scene_runtime> runtime_;
+    std::unique_ptr<ad_sdk> ads_;
     // The client goes first, so that the server has no connection left to wait for when it stops.
     std::unique_ptr<score_server> score_server_;
     std::unique_ptr<http_client> http_;

@@ -1,5 +1,6 @@
 #include "app/register_components.h"
 
+#include "ads/register.h"
 #include "games/exchange/register.h"
 #include "games/quiz/register.h"
 #include "games/shopping/register.h"
@@ -20,6 +21,7 @@ void register_components(registry& types) {
     register_scores(types);
     register_shell(types);
     register_ui(types);
+    register_ads(types);
 }
 
 } // namespace kr

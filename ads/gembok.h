@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/scene/component.h"
+
+#include <string>
+
+namespace kr {
+
+class object;
+
+// A padlock over something that needs the network (the rewarded video, the online high scores). Every
+// frame its picture (the `sprite` on its object) is drawn and its press area (the `touch_area`) takes
+// presses only while ads are on and the device reaches no network; the object itself stays active.
+class gembok : public component {
+  public:
+    // Shown when the padlock is pressed.
+    object* informasi = nullptr;
+
+    void update() override;
+    void on_press() override;
+};
+
+// The same padlock, which opens the scene named `scene` when pressed.
+class gembok1 : public component {
+  public:
+    std::string scene;
+
+    void update() override;
+    void on_press() override;
+};
+
+} // namespace kr
