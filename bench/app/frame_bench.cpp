@@ -21,13 +21,25 @@ options menu_options(const testing::temp_folder& data) {
     return o;
 }
 
-// The whole game on a fresh data folder, showing the menu after its first half second.
+enum class first_run_panel : std::uint8_t { shown, closed };
+
+// The whole game on a fresh data folder, showing the menu after its first half second: with the panel that
+// greets a first run over it, or after the player has closed that panel.
 class menu {
   public:
-    menu() : game_(menu_options(data_), KR_BINARY_DIR "/kenal-rupiah") {
-        game_.runtime().load_scene_now("main");
-        for (int i = 0; i < 30; ++i) {
-            game_.runtime().step_frame(frame_seconds);
+    explicit menu(first_run_panel panel = first_run_panel::closed)
+        : game_(menu_options(data_), KR_BINARY_DIR "/kenal-rupiah") {
+        scene_runtime& rt = game_.runtime();
+        rt.load_scene_now("main");
+        steps(30);
+        if (panel == first_run_panel::closed) {
+            const auto button = rt.screen_rect(*rt.find("tombol_main"));
+            const float x = button->x + button->width * 0.5f;
+            const float y = button->y + button->height * 0.5f;
+            rt.queue_pointer({pointer_action::down, x, y});
+            steps(1);
+            rt.queue_pointer({pointer_action::up, x, y});
+            steps(30);
         }
         target_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888));
         renderer_.reset(SDL_CreateSoftwareRenderer(target_.get()));
@@ -35,6 +47,11 @@ class menu {
     }
     ~menu() { scene_.reset(); }
 
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            game_.runtime().step_frame(frame_seconds);
+        }
+    }
     scene_runtime& rt() { return game_.runtime(); }
     SDL_Surface* target() { return target_.get(); }
     scene_renderer& fresh_renderer() {
@@ -56,9 +73,9 @@ class menu {
     std::unique_ptr<scene_renderer> scene_;
 };
 
-// A steady frame: everything on screen is cached.
+// A steady frame: everything on screen is cached. Argument 1: the first-run panel is over the menu.
 void menu_frame(benchmark::State& state) {
-    menu m;
+    menu m(state.range(0) == 1 ? first_run_panel::shown : first_run_panel::closed);
     scene_renderer& r = m.renderer();
     r.collect(m.rt());
     for (auto _ : state) {
@@ -101,7 +118,7 @@ void menu_first_frame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(menu_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(menu_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(menu_step_and_frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(menu_unchanged_check)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_first_frame)->Unit(benchmark::kMillisecond);

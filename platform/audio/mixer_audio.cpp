@@ -16,6 +16,8 @@ namespace kr {
 namespace {
 
 constexpr int first_channels = 16;
+// A looping clip at least this long plays from its file rather than from memory.
+constexpr double long_clip_seconds = 10.0;
 constexpr int most_channels = 64;
 
 bool open_device() {
@@ -63,16 +65,19 @@ std::unique_ptr<mixer_audio> mixer_audio::open(std::filesystem::path sounds_dir)
     Uint16 format = 0;
     Mix_QuerySpec(&made->rate_, &format, &made->channels_);
     made->sixteen_bit_ = format == AUDIO_S16SYS && made->channels_ > 0;
-    // The game plays its music as a clip, so the mixer's music hook is free for the streams.
-    Mix_HookMusic(&mixer_audio::mix_streams, made.get());
+    Mix_SetPostMix(&mixer_audio::mix_streams, made.get());
     return made;
 }
 
 mixer_audio::mixer_audio(std::filesystem::path sounds_dir) : sounds_dir_(std::move(sounds_dir)) {}
 
 mixer_audio::~mixer_audio() {
-    Mix_HookMusic(nullptr, nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [name, m] : music_) {
+        Mix_FreeMusic(m);
+    }
     for (auto& [name, c] : chunks_) {
         if (c != nullptr) {
             Mix_FreeChunk(c);
@@ -109,7 +114,37 @@ int mixer_audio::channel_of(voice v) const {
     return ch < channel_voice_.size() && channel_voice_[ch] == v ? it->second : -1;
 }
 
+audio_output::voice mixer_audio::play_music(const std::string& clip, float volume) {
+    if (music_voice_ != 0 && Mix_PlayingMusic() != 0) {
+        return 0;
+    }
+    auto it = music_.find(clip);
+    if (it == music_.end()) {
+        _Mix_Music* m = nullptr;
+        if (const auto file = find_clip(sounds_dir_, clip)) {
+            if (clip_seconds(*file).value_or(0.0) >= long_clip_seconds) {
+                m = Mix_LoadMUS(file->string().c_str());
+            }
+        }
+        it = music_.emplace(clip, m).first;
+    }
+    if (it->second == nullptr) {
+        return 0;
+    }
+    Mix_VolumeMusic(level(volume));
+    if (Mix_PlayMusic(it->second, -1) != 0) {
+        return 0;
+    }
+    music_voice_ = ++last_;
+    return music_voice_;
+}
+
 audio_output::voice mixer_audio::play(const std::string& clip, float volume, bool loop) {
+    if (loop) {
+        if (const voice v = play_music(clip, volume); v != 0) {
+            return v;
+        }
+    }
     Mix_Chunk* c = chunk(clip);
     if (c == nullptr) {
         return 0;
@@ -141,6 +176,9 @@ audio_output::voice mixer_audio::play(const std::string& clip, float volume, boo
 }
 
 bool mixer_audio::is_playing(voice v) const {
+    if (v != 0 && v == music_voice_) {
+        return Mix_PlayingMusic() != 0;
+    }
     {
         const std::lock_guard lock(streams_mutex_);
         if (find_stream(streams_, v) != nullptr) {
@@ -152,6 +190,10 @@ bool mixer_audio::is_playing(voice v) const {
 }
 
 void mixer_audio::set_volume(voice v, float volume) {
+    if (v != 0 && v == music_voice_) {
+        Mix_VolumeMusic(level(volume));
+        return;
+    }
     {
         const std::lock_guard lock(streams_mutex_);
         if (auto* s = find_stream(streams_, v)) {
@@ -165,6 +207,11 @@ void mixer_audio::set_volume(voice v, float volume) {
 }
 
 void mixer_audio::stop(voice v) {
+    if (v != 0 && v == music_voice_) {
+        Mix_HaltMusic();
+        music_voice_ = 0;
+        return;
+    }
     std::shared_ptr<sound_stream> released;
     {
         const std::lock_guard lock(streams_mutex_);
@@ -210,15 +257,16 @@ void mixer_audio::mix_streams(void* self, std::uint8_t* out, int bytes) {
             a.sum_[i] += a.pulled_[i] * s.volume;
         }
     }
-    // The buffer holds silence when the hook is called; the clips are mixed in over it afterwards.
+    // Added to what the channels and the music have already put in the buffer.
     auto* samples = reinterpret_cast<Sint16*>(out);
     for (std::size_t f = 0; f < frames; ++f) {
         const float left = a.sum_[f * 2];
         const float right = a.sum_[f * 2 + 1];
         for (std::size_t c = 0; c < channels; ++c) {
             const float v = channels == 1 ? (left + right) * 0.5f : c == 0 ? left : c == 1 ? right : 0.0f;
+            const float mixed = static_cast<float>(samples[f * channels + c]) + v * 32767.0f;
             samples[f * channels + c] =
-                static_cast<Sint16>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+                static_cast<Sint16>(std::lround(std::clamp(mixed, -32768.0f, 32767.0f)));
         }
     }
 }

@@ -11,11 +11,13 @@
 #include <vector>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace kr {
 
 // Plays clips through SDL_mixer, each on a channel of its own, with its own volume; clips are decoded
-// once and kept. Streams (a video's sound) are pulled from the mixer's thread and mixed in beneath them.
+// once and kept. One long looping clip (the background music) is read from its file as it plays instead,
+// so that it takes no memory. Streams (a video's sound) are pulled from the mixer's thread and mixed in.
 class mixer_audio : public audio_output {
   public:
     // Opens the sound device. Without one (no sound card, no sound server) it opens SDL's silent dummy
@@ -39,6 +41,8 @@ class mixer_audio : public audio_output {
 
     explicit mixer_audio(std::filesystem::path sounds_dir);
     Mix_Chunk* chunk(const std::string& clip);
+    // Plays a long looping clip as music; 0 when it is not one, or the music is taken.
+    voice play_music(const std::string& clip, float volume);
     // The channel a voice plays on, or -1 once the channel went to another voice.
     int channel_of(voice v) const;
     // The mixer's thread: fills its buffer with the streams.
@@ -46,6 +50,8 @@ class mixer_audio : public audio_output {
 
     std::filesystem::path sounds_dir_;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
+    std::map<std::string, _Mix_Music*, std::less<>> music_;
+    voice music_voice_ = 0;
     std::vector<voice> channel_voice_;
     std::map<voice, int> voice_channel_;
     voice last_ = 0;

@@ -7,29 +7,49 @@ namespace kr {
 
 namespace {
 
-// Enough for every size a screen shows at once, with room for a label that grows or shrinks.
-constexpr std::size_t open_faces = 32;
-
 std::vector<unsigned char> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+font_ptr open_face(const std::vector<unsigned char>& bytes) {
+    if (bytes.empty()) {
+        return nullptr;
+    }
+    font_ptr f(TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, 32));
+    if (f) {
+        TTF_SetFontHinting(f.get(), TTF_HINTING_LIGHT);
+    }
+    return f;
+}
+
 } // namespace
 
-font_set::font_set(std::optional<font_files> files) : faces_(open_faces) {
+font_set::font_set(std::optional<font_files> files) {
     TTF_Init();
     if (!files) {
         return;
     }
     regular_bytes_ = read_file(files->regular);
+    regular_.font = open_face(regular_bytes_);
+    if (!regular_.font) {
+        regular_bytes_.clear();
+        return;
+    }
     if (files->bold) {
         bold_bytes_ = read_file(*files->bold);
+        bold_.font = open_face(bold_bytes_);
+    }
+    if (!bold_.font) {
+        // Without a bold face of its own the regular one is made heavier.
+        bold_.font = open_face(regular_bytes_);
+        TTF_SetFontStyle(bold_.font.get(), TTF_STYLE_BOLD);
     }
 }
 
 font_set::~font_set() {
-    faces_.clear();
+    regular_.font.reset();
+    bold_.font.reset();
     TTF_Quit();
 }
 
@@ -37,24 +57,17 @@ TTF_Font* font_set::face(int pixel_size, font_weight weight) const {
     if (!usable() || pixel_size < 1) {
         return nullptr;
     }
-    const bool bold = weight == font_weight::bold;
-    const std::string key = std::to_string(pixel_size) + (bold ? "b" : "r");
-    // Every lookup counts as its own use, so the faces of the current frame are never the ones closed.
-    if (auto* hit = faces_.find(key, uses_)) {
-        return hit->get();
-    }
-    const bool own_bold = bold && !bold_bytes_.empty();
-    const std::vector<unsigned char>& bytes = own_bold ? bold_bytes_ : regular_bytes_;
-    font_ptr made(
-        TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixel_size));
-    if (!made) {
+    sized_face& f = weight == font_weight::bold ? bold_ : regular_;
+    if (!f.font) {
         return nullptr;
     }
-    if (bold && !own_bold) {
-        TTF_SetFontStyle(made.get(), TTF_STYLE_BOLD);
+    if (f.size != pixel_size) {
+        if (TTF_SetFontSize(f.font.get(), pixel_size) != 0) {
+            return nullptr;
+        }
+        f.size = pixel_size;
     }
-    TTF_SetFontHinting(made.get(), TTF_HINTING_LIGHT);
-    return faces_.insert(key, std::move(made), 1, ++uses_).get();
+    return f.font.get();
 }
 
 float font_set::measure(std::string_view utf8, int pixel_size, font_weight weight) const {

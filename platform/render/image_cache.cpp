@@ -50,22 +50,28 @@ std::optional<vec2> image_cache::natural_size(const std::string& name) {
     return source_of(name).natural;
 }
 
-const texture_entry* image_cache::get(const std::string& name, int width, int height, std::uint64_t frame,
-                                      const void* drawer) {
-    if (name.empty() || width <= 0 || height <= 0) {
+const raster* image_cache::get(const std::string& name, const picture_part& asked, std::uint64_t frame,
+                               const void* drawer) {
+    if (name.empty() || asked.width <= 0 || asked.height <= 0) {
         return nullptr;
     }
-    width = std::min(width, largest_side);
-    height = std::min(height, largest_side);
-    const std::string key = name + '|' + std::to_string(width) + 'x' + std::to_string(height);
+    picture_part part = asked;
+    if (part.width > largest_side || part.height > largest_side) {
+        // Too large to keep: the visible part at most `largest_side` wide, stretched when drawn.
+        part = {std::min(part.full_width, largest_side), std::min(part.full_height, largest_side), 0, 0,
+                std::min(part.full_width, largest_side), std::min(part.full_height, largest_side)};
+    }
+    const std::string key = name + '|' + std::to_string(part.full_width) + 'x' +
+                            std::to_string(part.full_height) + '|' + std::to_string(part.x) + ',' +
+                            std::to_string(part.y) + ',' + std::to_string(part.width) + 'x' +
+                            std::to_string(part.height);
     if (drawers_.size() > 1024) {
         std::erase_if(drawers_, [frame](const auto& d) { return d.second.frame + 1 < frame; });
     }
     drawn_size& seen = drawers_[drawer];
-    const bool resizing =
-        seen.frame != 0 && seen.frame + 1 >= frame && (seen.width != width || seen.height != height);
-    seen = {width, height, frame};
-    if (texture_entry* hit = rasters_.find(key, frame)) {
+    const bool resizing = seen.frame != 0 && seen.frame + 1 >= frame && !(seen.part == part);
+    seen = {part, frame};
+    if (raster* hit = rasters_.find(key, frame)) {
         return hit;
     }
     source& src = source_of(name);
@@ -73,14 +79,18 @@ const texture_entry* image_cache::get(const std::string& name, int width, int he
         return nullptr;
     }
     if (resizing && !src.last_key.empty()) {
-        if (texture_entry* last = rasters_.find(src.last_key, frame)) {
+        if (raster* last = rasters_.find(src.last_key, frame)) {
             return last;
         }
     }
-    const std::optional<std::string> stretched = svg_stretched(src.text, width, height);
+    const std::optional<std::string> stretched = svg_stretched(src.text, part);
+    if (!stretched) {
+        // Without a viewBox the picture keeps its shape and is drawn whole.
+        part = {part.full_width, part.full_height, 0, 0, part.full_width, part.full_height};
+    }
     const std::string& text = stretched ? *stretched : src.text;
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    surface_ptr surface(IMG_LoadSizedSVG_RW(rw, stretched ? 0 : width, stretched ? 0 : height));
+    surface_ptr surface(IMG_LoadSizedSVG_RW(rw, stretched ? 0 : part.width, stretched ? 0 : part.height));
     SDL_RWclose(rw);
     if (!surface) {
         log_line("render", "cannot draw picture " + log_excerpt((dir_ / file_name(name)).string()) + ": " +
@@ -88,11 +98,11 @@ const texture_entry* image_cache::get(const std::string& name, int width, int he
         src.usable = false;
         return nullptr;
     }
-    texture_entry made = make_texture(renderer_, surface.get());
-    if (!made.texture) {
+    raster made{make_texture(renderer_, surface.get()), part};
+    if (!made.texture.texture) {
         return nullptr;
     }
-    const std::size_t cost = static_cast<std::size_t>(made.width) * static_cast<std::size_t>(made.height) * 4;
+    const std::size_t cost = static_cast<std::size_t>(made.texture.width) * made.texture.height * 4;
     src.last_key = key;
     return &rasters_.insert(key, std::move(made), cost, frame);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/render/lru_cache.h"
 #include "platform/render/sdl_handles.h"
+#include "platform/render/svg_text.h"
 #include "platform/scene/math.h"
 
 #include <filesystem>
@@ -11,18 +12,25 @@
 
 namespace kr {
 
-// The game's SVG pictures as textures, rasterised at the size they are drawn. A picture whose drawn size
-// changes from one frame to the next (it grows or shrinks in an animation) is drawn from the picture's
-// latest raster, stretched, and rasterised anew once its size holds still.
+// A texture of a picture and the part of it that the texture holds.
+struct raster {
+    texture_entry texture;
+    picture_part part;
+};
+
+// The game's SVG pictures as textures, rasterised at the size they are drawn, and only as far as they are
+// on screen. A picture whose drawn size changes from one frame to the next (it grows or shrinks in an
+// animation) is drawn from the picture's latest raster, stretched, and rasterised anew once its size
+// holds still.
 class image_cache {
   public:
     image_cache(SDL_Renderer* renderer, std::filesystem::path images_dir);
 
-    // Picture `name` (a file under assets/images; ".svg" may be left out) for width × height pixels, marked
-    // as used in `frame`; null when the file is missing or cannot be drawn (logged once per picture).
-    // `drawer` is whatever draws it (compared, never followed), so that its changes of size are seen.
-    const texture_entry* get(const std::string& name, int width, int height, std::uint64_t frame,
-                             const void* drawer);
+    // That part of picture `name` (a file under assets/images; ".svg" may be left out), marked as used in
+    // `frame`; null when the file is missing or cannot be drawn (logged once per picture). `drawer` is
+    // whatever draws it (compared, never followed), so that its changes of size are seen.
+    const raster* get(const std::string& name, const picture_part& part, std::uint64_t frame,
+                      const void* drawer);
     // The picture's own size, for drawing it without changing its shape.
     std::optional<vec2> natural_size(const std::string& name);
     // Drops every texture (after the renderer lost them).
@@ -41,10 +49,9 @@ class image_cache {
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;
     std::unordered_map<std::string, source> sources_;
-    lru_cache<texture_entry> rasters_;
+    lru_cache<raster> rasters_;
     struct drawn_size {
-        int width = 0;
-        int height = 0;
+        picture_part part;
         std::uint64_t frame = 0;
     };
     std::unordered_map<const void*, drawn_size> drawers_;

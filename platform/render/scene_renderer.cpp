@@ -218,18 +218,44 @@ void scene_renderer::draw_image(const object& obj, const image& img, const pixel
             box.y = area.y + (area.height - box.height) * 0.5f;
         }
     }
-    box = snapped(box);
-    const texture_entry* t =
-        images_.get(img.sprite, static_cast<int>(box.width), static_cast<int>(box.height), frame_, &img);
-    if (t == nullptr) {
+    add_picture(img.sprite, snapped(box), tint, mirror_of(obj.world_scale()), &img);
+}
+
+void scene_renderer::add_picture(const std::string& name, const pixel_rect& box, color tint, flip mirror,
+                                 const void* drawer) {
+    const int x0 = static_cast<int>(box.x);
+    const int y0 = static_cast<int>(box.y);
+    const int w = static_cast<int>(box.width);
+    const int h = static_cast<int>(box.height);
+    const int vx0 = std::max(x0, 0);
+    const int vy0 = std::max(y0, 0);
+    const int vx1 = std::min(x0 + w, rt_->screen_width());
+    const int vy1 = std::min(y0 + h, rt_->screen_height());
+    if (w <= 0 || h <= 0 || vx1 <= vx0 || vy1 <= vy0) {
+        return;
+    }
+    picture_part part{w, h, 0, 0, w, h};
+    // A picture mostly on screen is made whole, so that small moves keep their raster; a mirrored one too.
+    const bool mostly_visible =
+        static_cast<double>(vx1 - vx0) * (vy1 - vy0) >= 0.9 * static_cast<double>(w) * h;
+    if (!mostly_visible && mirror == flip::none) {
+        part = {w, h, vx0 - x0, vy0 - y0, vx1 - vx0, vy1 - vy0};
+    }
+    const raster* r = images_.get(name, part, frame_, drawer);
+    if (r == nullptr) {
         list_.commands.push_back({draw_op::outline, box, outline_color});
         return;
     }
-    draw_command c{draw_op::picture, box, tint};
-    c.texture = t->texture.get();
-    c.texture_id = t->id;
-    c.opaque = t->opaque;
-    c.mirror = mirror_of(obj.world_scale());
+    const float sx = box.width / static_cast<float>(r->part.full_width);
+    const float sy = box.height / static_cast<float>(r->part.full_height);
+    draw_command c{draw_op::picture,
+                   {box.x + static_cast<float>(r->part.x) * sx, box.y + static_cast<float>(r->part.y) * sy,
+                    static_cast<float>(r->part.width) * sx, static_cast<float>(r->part.height) * sy},
+                   tint};
+    c.texture = r->texture.texture.get();
+    c.texture_id = r->texture.id;
+    c.opaque = r->texture.opaque;
+    c.mirror = mirror;
     list_.commands.push_back(c);
 }
 
@@ -253,19 +279,7 @@ void scene_renderer::draw_world_picture(const object& obj, const std::string& pi
     if (!area || tint.a <= 0.0f || area->width < 0.5f || area->height < 0.5f) {
         return;
     }
-    const pixel_rect box = snapped(*area);
-    const texture_entry* t =
-        images_.get(picture, static_cast<int>(box.width), static_cast<int>(box.height), frame_, drawer);
-    if (t == nullptr) {
-        list_.commands.push_back({draw_op::outline, box, outline_color});
-        return;
-    }
-    draw_command c{draw_op::picture, box, tint};
-    c.texture = t->texture.get();
-    c.texture_id = t->id;
-    c.opaque = t->opaque;
-    c.mirror = mirror_of(obj.world_scale());
-    list_.commands.push_back(c);
+    add_picture(picture, snapped(*area), tint, mirror_of(obj.world_scale()), drawer);
 }
 
 void scene_renderer::draw_mesh(const object& obj, const mesh& m) {

@@ -52,6 +52,10 @@ class scene_renderer {
     void draw_video(const video_player& v, const pixel_rect& area);
     void draw_world_picture(const object& obj, const std::string& picture, color tint, vec2 size,
                             const void* drawer);
+    // A picture stretched over `box` (rasterised only as far as it is on screen), or its outline when the
+    // file is missing.
+    void add_picture(const std::string& name, const pixel_rect& box, color tint, flip mirror,
+                     const void* drawer);
     void draw_mesh(const object& obj, const mesh& m);
     // Lays a text out (cached) and adds its pieces, aligned inside `box`.
     void add_text(const std::string& text, markup_mode mode, color tint, int pixel_size, font_weight weight,

@@ -1,5 +1,7 @@
 #include "platform/render/svg_text.h"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -61,25 +63,32 @@ std::optional<float> pixels(std::string_view v) {
     return n;
 }
 
-std::optional<vec2> view_box_size(std::string_view v) {
+// x, y, width and height of a viewBox.
+std::optional<std::array<double, 4>> view_box(std::string_view v) {
     const std::string text(v);
-    float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::array<double, 4> values{};
     const char* p = text.c_str();
-    for (float& value : values) {
+    for (double& value : values) {
         while (is_blank(*p) || *p == ',') {
             ++p;
         }
         char* end = nullptr;
-        value = std::strtof(p, &end);
+        value = std::strtod(p, &end);
         if (end == p) {
             return std::nullopt;
         }
         p = end;
     }
-    if (!(values[2] > 0.0f) || !(values[3] > 0.0f)) {
+    if (!(values[2] > 0.0) || !(values[3] > 0.0)) {
         return std::nullopt;
     }
-    return vec2{values[2], values[3]};
+    return values;
+}
+
+std::optional<vec2> view_box_size(std::string_view v) {
+    const auto box = view_box(v);
+    return box ? std::optional(vec2{static_cast<float>((*box)[2]), static_cast<float>((*box)[3])})
+               : std::nullopt;
 }
 
 // The root element's tag, from "<svg" up to its closing '>'.
@@ -124,25 +133,32 @@ std::optional<vec2> svg_natural_size(std::string_view svg) {
     return box;
 }
 
-std::optional<std::string> svg_stretched(std::string_view svg, int width, int height) {
+std::optional<std::string> svg_stretched(std::string_view svg, const picture_part& part) {
     const auto range = root_tag(svg);
-    if (!range || width <= 0 || height <= 0) {
+    if (!range || part.width <= 0 || part.height <= 0 || part.full_width <= 0 || part.full_height <= 0) {
         return std::nullopt;
     }
     std::string tag(svg.substr(range->first, range->second - range->first));
-    const auto box = find_attribute(tag, "viewBox");
-    if (!box || !view_box_size(box->value)) {
+    const auto box_attr = find_attribute(tag, "viewBox");
+    const auto box = box_attr ? view_box(box_attr->value) : std::nullopt;
+    if (!box) {
         return std::nullopt;
     }
-    for (std::string_view name : {"width", "height", "preserveAspectRatio"}) {
+    for (std::string_view name : {"width", "height", "preserveAspectRatio", "viewBox"}) {
         while (const auto a = find_attribute(tag, name)) {
             tag.erase(a->begin, a->end - a->begin);
         }
     }
-    tag.insert(4, " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-                      "\" preserveAspectRatio=\"none\"");
+    // The part's share of the viewBox, in the viewBox's own units.
+    const double sx = (*box)[2] / part.full_width;
+    const double sy = (*box)[3] / part.full_height;
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, " viewBox=\"%.6g %.6g %.6g %.6g\"", (*box)[0] + sx * part.x,
+                  (*box)[1] + sy * part.y, sx * part.width, sy * part.height);
+    tag.insert(4, " width=\"" + std::to_string(part.width) + "\" height=\"" + std::to_string(part.height) +
+                      "\" preserveAspectRatio=\"none\"" + numbers);
     std::string out;
-    out.reserve(svg.size() + 64);
+    out.reserve(svg.size() + 96);
     out.append(svg.substr(0, range->first));
     out.append(tag);
     out.append(svg.substr(range->second));

@@ -65,6 +65,29 @@ TEST(MixerAudio, AVoiceWhoseChannelWentToAnotherClipHasEnded) {
     }
 }
 
+TEST(MixerAudio, LongLoopsPlayFromTheirFilesOneAtATime) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    temp_folder sounds;
+    write_wav(sounds.path() / "musik.wav", 22050, 22050 * 12);
+    write_wav(sounds.path() / "hujan.wav", 22050, 22050 * 12);
+    const std::unique_ptr<mixer_audio> audio = mixer_audio::open(sounds.path());
+    ASSERT_NE(audio, nullptr);
+    const auto music = audio->play("musik", 0.8f, true);
+    // The music is taken, so the second long loop plays from memory beside it.
+    const auto rain = audio->play("hujan", 0.8f, true);
+    ASSERT_NE(music, 0u);
+    ASSERT_NE(rain, 0u);
+    EXPECT_TRUE(audio->is_playing(music));
+    EXPECT_TRUE(audio->is_playing(rain));
+    audio->set_volume(music, 0.2f);
+    audio->stop(music);
+    EXPECT_FALSE(audio->is_playing(music));
+    EXPECT_TRUE(audio->is_playing(rain));
+    const auto again = audio->play("musik", 1.0f, true);
+    EXPECT_TRUE(audio->is_playing(again));
+    EXPECT_FALSE(audio->is_playing(music));
+}
+
 // A stream that counts what the mixer's thread pulls from it.
 class counting_stream : public sound_stream {
   public:

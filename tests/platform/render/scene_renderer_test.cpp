@@ -46,6 +46,23 @@ TEST_F(scene_renderer_test, a_red_picture_is_red_where_its_rectangle_is_and_nowh
     EXPECT_TRUE(is_sky(pixel(640 + 155, 560)));
 }
 
+TEST_F(scene_renderer_test, a_picture_larger_than_the_screen_is_made_only_as_far_as_it_shows) {
+    std::ofstream(images() / "dua.svg") << R"(<svg width="200" height="100" viewBox="0 0 200 100">)"
+                                        << R"(<rect width="100" height="100" fill="#ff0000"/>)"
+                                        << R"(<rect x="100" width="100" height="100" fill="#0000ff"/></svg>)";
+    // Twice the screen's width: x -640..1920, so the seam of red and blue runs down the middle.
+    load(canvas_scene(R"({"name": "Latar", "rect": {"size": [2560, 720]},
+                          "components": [{"type": "image", "sprite": "dua"}]})"));
+    step();
+    const draw_list& list = draw();
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].area, (pixel_rect{0.0f, 0.0f, 1280.0f, 720.0f}));
+    EXPECT_TRUE(is_red(pixel(10, 360)));
+    EXPECT_TRUE(is_red(pixel(635, 360)));
+    EXPECT_EQ(pixel(645, 360).b, 255);
+    EXPECT_EQ(pixel(1270, 10).b, 255);
+}
+
 TEST_F(scene_renderer_test, a_missing_picture_is_an_outline_and_one_log_line) {
     load(canvas_scene(R"({"name": "Gone", "rect": {"size": [200, 100]},
                           "components": [{"type": "image", "sprite": "hilang"}]})"));

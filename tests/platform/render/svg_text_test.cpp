@@ -29,14 +29,24 @@ TEST(SvgNaturalSize, FromTheRootElement) {
 TEST(SvgStretched, ReplacesTheSizeAndReleasesTheAspect) {
     const std::string svg =
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100" preserveAspectRatio="xMidYMid" viewBox="0 0 300 100"><rect width="300" height="100"/></svg>)";
-    const auto out = svg_stretched(svg, 600, 50);
+    const auto out = svg_stretched(svg, {600, 50, 0, 0, 600, 50});
     ASSERT_TRUE(out);
     EXPECT_EQ(svg_natural_size(*out), (vec2{600.0f, 50.0f}));
+    EXPECT_NE(out->find(R"(viewBox="0 0 300 100")"), std::string::npos) << *out;
     EXPECT_EQ(out->find("xMidYMid"), std::string::npos);
     EXPECT_NE(out->find(R"(preserveAspectRatio="none")"), std::string::npos);
     // The picture's own elements keep their sizes.
     EXPECT_NE(out->find(R"(<rect width="300" height="100"/>)"), std::string::npos);
-    EXPECT_FALSE(svg_stretched(R"(<svg width="30" height="10"><rect/></svg>)", 60, 10));
+    EXPECT_FALSE(svg_stretched(R"(<svg width="30" height="10"><rect/></svg>)", {60, 10, 0, 0, 60, 10}));
+}
+
+TEST(SvgStretched, APartNarrowsTheViewBox) {
+    // The right half of the bottom half of a 1600 × 900 picture drawn at 800 × 450.
+    const auto out = svg_stretched(R"(<svg width="1600" height="900" viewBox="0 0 160 90"></svg>)",
+                                   {800, 450, 400, 225, 400, 225});
+    ASSERT_TRUE(out);
+    EXPECT_NE(out->find(R"(viewBox="80 45 80 45")"), std::string::npos) << *out;
+    EXPECT_EQ(svg_natural_size(*out), (vec2{400.0f, 225.0f}));
 }
 
 } // namespace
