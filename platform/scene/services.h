@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kr {
 
 class settings_store;
@@ -24,6 +26,8 @@ struct services {
     ad_sdk* ads = nullptr;
     banknote_recognizer* recognizer = nullptr;
     video_backend* video = nullptr;
+    // The score server's base address, ending in "/" (a setting of the app); empty when there is none.
+    std::string score_url;
 };
 
 } // namespace kr

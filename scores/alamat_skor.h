@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kr {
+
+// Addresses on the score server, made by plain concatenation onto its base address.
+
+// A base address as a setting gives it, with the final "/" added when it is missing.
+std::string alamat_dasar(std::string_view alamat);
+
+// One player's record: base + table + "/" + the name as exactly one path segment + ".json". The name is
+// percent-encoded, so no name can add a segment, a query or a fragment ("Budi S?" -> "Budi%20S%3F").
+std::string alamat_rekaman(std::string_view dasar, std::string_view tabel, std::string_view nama);
+
+// A game's whole table: base + table + ".json".
+std::string alamat_tabel(std::string_view dasar, std::string_view tabel);
+
+} // namespace kr

@@ -1,0 +1,157 @@
+#include "scores/get_highscore.h"
+
+#include "platform/controls/label.h"
+#include "platform/net/http_client.h"
+#include "platform/scene/object.h"
+#include "platform/scene/scene_runtime.h"
+#include "scores/alamat_skor.h"
+#include "scores/tampilkan.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace kr {
+
+namespace {
+
+constexpr const char* pesan_gagal = "Gagal memuat data, pastikan anda memiliki koneksi internet";
+constexpr const char* pesan_lambat =
+    "Gagal memuat data, Internet anda mungkin tidak stabil, silahkan periksa koneksi internet anda";
+constexpr const char* pesan_kosong = "Belum ada nilai tertinggi, mainkan dan menjadi yang pertama";
+
+void isi_label(object* baris, std::size_t anak, const std::string& teks) {
+    object* tempat = baris->child(anak);
+    if (label* l = tempat == nullptr ? nullptr : tempat->get<label>()) {
+        l->text = teks;
+    }
+}
+
+// The answer to the table request, shared with the request's callbacks: a load stopped by hiding the
+// panel leaves it behind, so a late answer changes nothing on the screen.
+struct jawaban_tabel {
+    bool selesai = false;
+    bool gagal = false;
+    std::string isi;
+};
+
+} // namespace
+
+void get_highscore::on_enable() {
+    clear();
+    tampilkan(progress, true);
+    if (notifikasi != nullptr) {
+        notifikasi->owner().set_active(false);
+    }
+    tampilkan(tombol_refresh, false);
+    start_routine(get_data());
+}
+
+void get_highscore::clear() {
+    if (content == nullptr) {
+        return;
+    }
+    // Destruction waits for the end of the frame, so the count stays and every index is reached.
+    for (std::size_t i = 0; i < content->child_count(); ++i) {
+        runtime().destroy(*content->child(i));
+    }
+}
+
+routine get_highscore::get_data() {
+    start_routine(batas_waktu());
+    auto jawaban = std::make_shared<jawaban_tabel>();
+    if (http_client* http = runtime().services().http) {
+        http->get(
+            alamat_tabel(runtime().services().score_url, data_highscore),
+            [jawaban](int, std::string isi) {
+                jawaban->isi = std::move(isi);
+                jawaban->selesai = true;
+            },
+            [jawaban](std::string) {
+                jawaban->gagal = true;
+                jawaban->selesai = true;
+            });
+    } else {
+        jawaban->gagal = true;
+        jawaban->selesai = true;
+    }
+    while (!jawaban->selesai) {
+        co_await wait(0);
+    }
+    if (jawaban->gagal) {
+        pesan(pesan_gagal);
+        tampilkan(tombol_refresh, true);
+    } else if (jawaban->isi != "null") {
+        Processjson(std::move(jawaban->isi));
+    } else {
+        pesan(pesan_kosong);
+        tampilkan(tombol_main, true);
+    }
+    stop_all_routines();
+    tampilkan(progress, false);
+}
+
+void get_highscore::Processjson(std::string text) {
+    json_read_result baca = read_json(std::move(text));
+    if (baca.ok()) {
+        // The records point into the document, so it goes to its place first.
+        dokumen_ = std::move(baca.document());
+        terbaik_ = skor_terbaik(baris_terbanyak);
+        if (baca_catatan(dokumen_.root(), [this](const catatan_skor& c) { terbaik_.tambah(c); })) {
+            Sorting();
+            return;
+        }
+        dokumen_ = json_document();
+    }
+    pesan(pesan_gagal);
+    tampilkan(tombol_refresh, true);
+}
+
+void get_highscore::Sorting() {
+    users.clear();
+    scores.clear();
+    for (const catatan_skor& c : terbaik_.hasil()) {
+        users.emplace_back(c.userName);
+        scores.push_back(c.userScore);
+    }
+    terbaik_ = skor_terbaik(baris_terbanyak);
+    dokumen_ = json_document();
+    data_view();
+}
+
+void get_highscore::data_view() {
+    if (users.empty()) {
+        pesan(pesan_kosong);
+        tampilkan(tombol_main, true);
+        tampilkan(tombol_refresh, true);
+        return;
+    }
+    if (content == nullptr) {
+        return;
+    }
+    const std::size_t jumlah = std::min({users.size(), scores.size(), baris_terbanyak});
+    for (std::size_t i = 0; i < jumlah; ++i) {
+        const object* asal = i == 0 ? high_template : templat;
+        if (asal == nullptr) {
+            return;
+        }
+        object* baris = runtime().clone(*asal, content);
+        isi_label(baris, 0, users[i]);
+        isi_label(baris, 1, std::to_string(scores[i]));
+    }
+}
+
+void get_highscore::pesan(const char* teks) {
+    if (notifikasi != nullptr) {
+        notifikasi->owner().set_active(true);
+        notifikasi->text = teks;
+    }
+}
+
+routine get_highscore::batas_waktu() {
+    co_await wait(10);
+    pesan(pesan_lambat);
+    tampilkan(progress, false);
+    tampilkan(tombol_refresh, true);
+}
+
+} // namespace kr

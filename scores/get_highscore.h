@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/json/json_value.h"
+#include "platform/scene/component.h"
+#include "scores/tabel_skor.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kr {
+
+class label;
+class object;
+
+// A high-score panel: each time it is shown it loads its game's whole table from the score server and
+// shows the ten best scores, highest first, as rows cloned from two templates.
+class get_highscore : public component {
+  public:
+    // The game's table on the score server; the same text as its score saver's nama_game.
+    std::string data_highscore;
+    // The parent of the rows (the content of a scroll view or a list).
+    object* content = nullptr;
+    // Row templates, the first row's own and the others' ("template" in scenes). Child 0 of a row carries
+    // the name label, child 1 the score label.
+    object* high_template = nullptr;
+    object* templat = nullptr;
+    object* tombol_refresh = nullptr;
+    object* progress = nullptr;
+    object* tombol_main = nullptr;
+    // Its object is shown only while there is a message.
+    label* notifikasi = nullptr;
+
+    // The rows to show after the last table read: its best records, highest score first, at most ten.
+    std::vector<std::string> users;
+    std::vector<std::int32_t> scores;
+
+    void on_enable() override;
+    void clear();
+    // The load of the table, from the request to the rows or a message.
+    routine get_data();
+    // Reads a table body; a body that is no table shows the loading failure.
+    void Processjson(std::string text);
+    void Sorting();
+    void data_view();
+
+  private:
+    static constexpr std::size_t baris_terbanyak = 10;
+    routine batas_waktu();
+    void pesan(const char* teks);
+
+    // The table being read: its document and its best records, kept only from Processjson to Sorting.
+    json_document dokumen_;
+    skor_terbaik terbaik_{baris_terbanyak};
+};
+
+} // namespace kr
