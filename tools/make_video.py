@@ -298,8 +298,8 @@ def main():
              "-vf", "fps=%d,format=yuv420p" % FPS, "-c:v", "libx264", "-preset", "slow", "-tune", "stillimage",
              "-crf", "24", "-g", str(GOP), "-c:a", "aac", "-b:a", "64k", "-ac", "1", "-t", "%.3f" % total,
              "-movflags", "+faststart", out])
-    print("make_video: wrote %s (%.1f s, %d slides, %.2f MB)" % (
-        os.path.relpath(out, ROOT), total, len(SLIDES), os.path.getsize(out) / 1e6))
+    shown = os.path.relpath(out, ROOT) if out.startswith(ROOT + os.sep) else out
+    print("make_video: wrote %s (%.1f s, %d slides, %.2f MB)" % (shown, total, len(SLIDES), os.path.getsize(out) / 1e6))
 
 
 if __name__ == "__main__":

@@ -1,8 +1,44 @@
 # Runs the game headless over driver scripts, one run after another on one data folder, and compares each
-# run's answers with the .out file beside its script:
+# run's answers with the .out file beside its script, line by line; a line of the .out file that starts
+# with "~" is a regular expression that the answer must match (for answers that hold layout figures):
 #   cmake -DGAME=… -DWORK=… -DSCRIPTS=a.krs,b.krs [-DTEXT=folder] [-DVIDEO=folder] -P run_game.cmake
 # With TEXT or VIDEO the game runs from a link to itself in WORK, beside assets that are the packaged ones
 # except for that folder (assets/text or assets/video). WORK is made afresh and removed after a pass.
+# Takes the first line off the text in `text_var` into `line_var`.
+function(take_line text_var line_var)
+  string(FIND "${${text_var}}" "\n" at)
+  if(at EQUAL -1)
+    set(${line_var} "${${text_var}}" PARENT_SCOPE)
+    set(${text_var} "" PARENT_SCOPE)
+  else()
+    string(SUBSTRING "${${text_var}}" 0 ${at} line)
+    math(EXPR next "${at} + 1")
+    string(SUBSTRING "${${text_var}}" ${next} -1 rest)
+    set(${line_var} "${line}" PARENT_SCOPE)
+    set(${text_var} "${rest}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Whether the answers in `got` are the ones `want` describes.
+function(answers_match got want result_var)
+  set(${result_var} FALSE PARENT_SCOPE)
+  while(NOT got STREQUAL "" OR NOT want STREQUAL "")
+    take_line(got got_line)
+    take_line(want want_line)
+    string(SUBSTRING "${want_line}" 0 1 first)
+    if(first STREQUAL "~")
+      string(SUBSTRING "${want_line}" 1 -1 pattern)
+      string(REGEX MATCH "${pattern}" found "${got_line}")
+      if(found STREQUAL "")
+        return()
+      endif()
+    elseif(NOT got_line STREQUAL want_line)
+      return()
+    endif()
+  endwhile()
+  set(${result_var} TRUE PARENT_SCOPE)
+endfunction()
+
 get_filename_component(source_root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
@@ -34,7 +70,8 @@ foreach(script ${scripts})
   endif()
   string(REGEX REPLACE "\\.krs$" ".out" expected_file ${script})
   file(READ ${expected_file} want)
-  if(NOT out STREQUAL want)
+  answers_match("${out}" "${want}" same)
+  if(NOT same)
     message(FATAL_ERROR "${script}: the answers differ from ${expected_file}:\n${out}\nstandard error:\n${err}")
   endif()
 endforeach()
