@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <utility>
 
 namespace kr {
@@ -22,36 +23,31 @@ constexpr std::array<named_color, 22> named_colors{{
     {"silver", 0xc0c0c0}, {"pink", 0xffc0cb},
 }};
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// The value of hexadecimal digits that fill `digits` exactly.
+std::optional<unsigned> hex_value(std::string_view digits) {
+    unsigned v = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return v;
 }
 
 std::optional<color> hex_color(std::string_view digits) {
-    std::array<int, 8> d{};
+    // Each channel one digit (#rgb, doubled) or two (#rrggbb, #rrggbbaa).
+    const std::size_t width = digits.size() == 3 ? 1 : 2;
     if (digits.size() != 3 && digits.size() != 6 && digits.size() != 8) {
         return std::nullopt;
     }
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        d[i] = hex_digit(digits[i]);
-        if (d[i] < 0) {
+    std::array<float, 4> channels{1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::size_t c = 0; c * width < digits.size(); ++c) {
+        const std::optional<unsigned> v = hex_value(digits.substr(c * width, width));
+        if (!v) {
             return std::nullopt;
         }
+        channels[c] = static_cast<float>(width == 1 ? *v * 17 : *v) / 255.0f;
     }
-    auto channel = [](int v) { return static_cast<float>(v) / 255.0f; };
-    if (digits.size() == 3) {
-        return color{channel(d[0] * 17), channel(d[1] * 17), channel(d[2] * 17), 1.0f};
-    }
-    const float alpha = digits.size() == 8 ? channel(d[6] * 16 + d[7]) : 1.0f;
-    return color{channel(d[0] * 16 + d[1]), channel(d[2] * 16 + d[3]), channel(d[4] * 16 + d[5]), alpha};
+    return color{channels[0], channels[1], channels[2], channels[3]};
 }
 
 bool same_name(std::string_view a, std::string_view b) {

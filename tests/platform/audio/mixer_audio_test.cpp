@@ -14,14 +14,24 @@
 namespace kr::testing {
 namespace {
 
-TEST(MixerAudio, ClipsPlayStopAndEndOnTheDummyDevice) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    temp_folder sounds;
-    write_wav(sounds.path() / "pendek.wav", 22050, 2205);
-    write_wav(sounds.path() / "panjang.wav", 22050, 22050 * 5);
-    const std::unique_ptr<mixer_audio> audio = mixer_audio::open(sounds.path());
-    ASSERT_NE(audio, nullptr);
+// A tenth of a second, five seconds and twelve seconds of silence, and the mixer over them.
+class mixer_audio_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        write_wav(sounds.path() / "pendek.wav", 22050, 2205);
+        write_wav(sounds.path() / "panjang.wav", 22050, 22050 * 5);
+        write_wav(sounds.path() / "musik.wav", 22050, 22050 * 12);
+        write_wav(sounds.path() / "hujan.wav", 22050, 22050 * 12);
+        audio = mixer_audio::open(sounds.path());
+        ASSERT_NE(audio, nullptr);
+    }
 
+    temp_folder sounds;
+    std::unique_ptr<mixer_audio> audio;
+};
+
+TEST_F(mixer_audio_test, clips_play_stop_and_end_on_the_dummy_device) {
     const auto loop = audio->play("panjang", 0.3f, true);
     const auto shortest = audio->play("pendek", 1.0f, false);
     ASSERT_NE(loop, 0u);
@@ -42,12 +52,7 @@ TEST(MixerAudio, ClipsPlayStopAndEndOnTheDummyDevice) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("audio: missing sound"), std::string::npos);
 }
 
-TEST(MixerAudio, AVoiceWhoseChannelWentToAnotherClipHasEnded) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    temp_folder sounds;
-    write_wav(sounds.path() / "panjang.wav", 22050, 22050 * 5);
-    const std::unique_ptr<mixer_audio> audio = mixer_audio::open(sounds.path());
-    ASSERT_NE(audio, nullptr);
+TEST_F(mixer_audio_test, a_voice_whose_channel_went_to_another_clip_has_ended) {
     const auto first = audio->play("panjang", 1.0f, false);
     audio->stop(first);
     // The freed channel plays the next clip; the old voice must not report it as its own.
@@ -65,13 +70,7 @@ TEST(MixerAudio, AVoiceWhoseChannelWentToAnotherClipHasEnded) {
     }
 }
 
-TEST(MixerAudio, LongLoopsPlayFromTheirFilesOneAtATime) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    temp_folder sounds;
-    write_wav(sounds.path() / "musik.wav", 22050, 22050 * 12);
-    write_wav(sounds.path() / "hujan.wav", 22050, 22050 * 12);
-    const std::unique_ptr<mixer_audio> audio = mixer_audio::open(sounds.path());
-    ASSERT_NE(audio, nullptr);
+TEST_F(mixer_audio_test, long_loops_play_from_their_files_one_at_a_time) {
     const auto music = audio->play("musik", 0.8f, true);
     // The music is taken, so the second long loop plays from memory beside it.
     const auto rain = audio->play("hujan", 0.8f, true);
@@ -101,11 +100,7 @@ class counting_stream : public sound_stream {
     std::atomic<std::size_t> pulled{0};
 };
 
-TEST(MixerAudio, AStreamIsPulledFromTheMixersThreadUntilStopped) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    temp_folder sounds;
-    const std::unique_ptr<mixer_audio> audio = mixer_audio::open(sounds.path());
-    ASSERT_NE(audio, nullptr);
+TEST_F(mixer_audio_test, a_stream_is_pulled_from_the_mixers_thread_until_stopped) {
     ASSERT_GT(audio->stream_rate(), 0);
     const auto stream = std::make_shared<counting_stream>();
     const auto v = audio->play_stream(stream, 0.5f);

@@ -117,6 +117,24 @@ TEST_F(scene_renderer_test, fit_shrinks_a_long_text_into_its_rectangle) {
     EXPECT_GT(count(440, 330, 840, 390, is_dark), 100);
 }
 
+TEST_F(scene_renderer_test, an_input_field_keeps_its_text_inside_and_its_end_in_view) {
+    // The field is x 490..790, y 330..390; the placeholder is grey, the typed text its own colour.
+    load(canvas_scene(R"({"name": "Nama", "rect": {"size": [300, 60]},
+                          "components": [{"type": "image", "color": "#ffffff"},
+                                         {"type": "input_field", "placeholder": "Ketik nama", "color": "#000000"}]})"));
+    step();
+    draw();
+    auto grey = [](SDL_Color c) { return c.r == c.g && c.g == c.b && c.r > 100 && c.r < 200; };
+    EXPECT_GT(count(490, 330, 790, 390, grey), 50);
+    EXPECT_EQ(count(490, 330, 790, 390, is_dark), 0);
+    at("Canvas/Nama").get<input_field>()->text = "Namaku sangat panjang sekali sampai tidak muat di kolom ini";
+    step();
+    draw();
+    EXPECT_EQ(count(0, 0, 488, 720, is_dark) + count(792, 0, 1280, 720, is_dark), 0);
+    // The end of the text sits against the right margin.
+    EXPECT_GT(count(740, 330, 790, 390, is_dark), 20);
+}
+
 TEST_F(scene_renderer_test, a_scroll_view_shows_its_content_only_inside_itself) {
     load(canvas_scene(R"(
         {"name": "View", "rect": {"size": [300, 100]},
