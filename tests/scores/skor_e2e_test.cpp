@@ -1,0 +1,249 @@
+// The high scores in the real game: the headless executable over a pipe, against a real kenal-rupiah-skor,
+// against the server the game starts for itself, and against a server that never answers.
+#include "tests/scores/proses.h"
+#include "tests/scores/server_tertahan.h"
+#include "tests/server/raw_http.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace kr::testing {
+namespace {
+
+const std::string folder_bin = KR_BINARY_DIR;
+const std::string panel = "Canvas/hasil_akhir/panel_skor";
+const std::string simpan = panel + "/simpan";
+
+constexpr const char* pesan_dipakai =
+    "Nama tidak tersedia / telah digunakan oleh orang lain, silahkan gunakan nama "
+    "anda sebelumnya atau buat nama baru";
+constexpr const char* pesan_gagal =
+    "Gagal menyimpan skor\npastikan anda memiliki koneksi internet untuk menyimpan skor";
+
+// kenal-rupiah-skor on a port of its own, with its database in `db`.
+class server_skor {
+  public:
+    explicit server_skor(const std::string& db)
+        : proses_({folder_bin + "/kenal-rupiah-skor", "--db", db, "--quiet"}) {
+        const std::string baris = proses_.baris();
+        const std::string awal = "listening on ";
+        if (!baris.starts_with(awal)) {
+            throw std::runtime_error("unexpected first line: " + baris);
+        }
+        alamat_ = baris.substr(awal.size());
+        port_ = std::stoi(alamat_.substr(alamat_.rfind(':') + 1));
+    }
+    const std::string& alamat() const { return alamat_; }
+    int port() const { return port_; }
+    std::string get(const std::string& target) const { return http(port_, "GET", target).body; }
+    void hentikan() { proses_.hentikan(); }
+
+  private:
+    proses proses_;
+    std::string alamat_;
+    int port_ = 0;
+};
+
+// One headless run of the game, driven command by command.
+class permainan {
+  public:
+    permainan(const std::string& data, const std::vector<std::string>& tambahan = {},
+              const std::vector<std::string>& env = {})
+        : proses_(argumen(data, tambahan), env) {}
+    ~permainan() {
+        if (!selesai_) {
+            proses_.tulis("");
+        }
+    }
+
+    std::string tanya(const std::string& perintah) {
+        proses_.tulis(perintah + "\n");
+        return proses_.baris();
+    }
+    nlohmann::json nilai(const std::string& perintah) {
+        const std::string jawaban = tanya(perintah);
+        nlohmann::json j = nlohmann::json::parse(jawaban, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << perintah << " -> " << jawaban;
+        return j;
+    }
+    void lakukan(const std::string& perintah) { EXPECT_EQ(tanya(perintah), "ok") << perintah; }
+    std::string teks(const std::string& jalur) { return nilai("text " + jalur).get<std::string>(); }
+    bool aktif(const std::string& jalur) { return nilai("active " + jalur).get<bool>(); }
+    int selesai() {
+        selesai_ = true;
+        return proses_.tunggu_selesai();
+    }
+
+    // A quiz with one right answer (5 points) and then five lives lost: the final screen.
+    void selesaikan_kuis() {
+        lakukan("load kuis");
+        const std::string kunci = nilai("get @kuis kuis kunci_jawaban").get<std::string>();
+        for (const char* h : {"A", "B", "C", "D"}) {
+            if (teks(std::string("Canvas/kuis/") + h + "/label") == kunci) {
+                lakukan(std::string("tap Canvas/kuis/") + h);
+                break;
+            }
+        }
+        lakukan("wait 0.6");
+        for (int i = 0; i < 5; ++i) {
+            lakukan("call @kuis kuis kurangi_nyawa 1");
+        }
+        lakukan("wait 2");
+        ASSERT_TRUE(aktif("Canvas/hasil_akhir"));
+        ASSERT_EQ(teks("Canvas/hasil_akhir/papan_hasil/skor_akhir"), "5");
+    }
+    // Types a name on the final screen and saves; half a second later the answer has come.
+    void simpan_nama(const std::string& nama) {
+        lakukan("type " + simpan + "/kotak_nama/isian " + nama);
+        lakukan("tap " + simpan + "/tombol_simpan");
+        lakukan("wait 0.5");
+    }
+
+  private:
+    static std::vector<std::string> argumen(const std::string& data,
+                                            const std::vector<std::string>& tambahan) {
+        std::vector<std::string> a{
+            folder_bin + "/kenal-rupiah", "--headless", "--script", "-", "--seed", "7", "--data-dir", data};
+        a.insert(a.end(), tambahan.begin(), tambahan.end());
+        return a;
+    }
+    proses proses_;
+    bool selesai_ = false;
+};
+
+TEST(skor_e2e, saves_refuses_and_fails_as_the_player_sees_it_against_kenal_rupiah_skor) {
+    temp_folder data;
+    server_skor server((data.path() / "kelas.db").string());
+    ASSERT_EQ(
+        http(server.port(), "PUT", "/skor_kuis/Ani.json", R"({"userName":"Ani","userScore":90})").status,
+        200);
+    // The address without its final "/": the game adds it.
+    const std::string alamat = server.alamat().substr(0, server.alamat().size() - 1);
+    {
+        permainan game(data.path().string(), {"--score-url", alamat});
+        game.selesaikan_kuis();
+        EXPECT_FALSE(game.aktif(simpan + "/riwayat/slot0"));
+        // A name someone else has, then names the server refuses as keys: the button stays for the next try.
+        game.simpan_nama("Ani");
+        EXPECT_EQ(game.teks(simpan + "/notifikasi"), pesan_dipakai);
+        for (const char* ditolak : {"Budi/Santoso", "Budi.S"}) {
+            game.simpan_nama(ditolak);
+            EXPECT_EQ(game.teks(simpan + "/notifikasi"), pesan_gagal) << ditolak;
+            EXPECT_FALSE(game.aktif(simpan + "/progress"));
+        }
+        game.simpan_nama("Budi Santoso");
+        EXPECT_TRUE(game.aktif(simpan + "/berhasil"));
+        EXPECT_EQ(game.teks(simpan + "/notifikasi"), "");
+        EXPECT_EQ(game.nilai("get " + simpan + "/tombol_simpan button interactable"), false);
+        EXPECT_EQ(server.get("/skor_kuis/Budi%20Santoso.json"),
+                  R"({"userName":"Budi Santoso","userScore":5})");
+
+        // The next visit lists the name; a name with blanks and "?" is stored under itself.
+        game.selesaikan_kuis();
+        EXPECT_TRUE(game.aktif(simpan + "/riwayat/slot0"));
+        EXPECT_EQ(game.teks(simpan + "/riwayat/slot0/label"), "Budi Santoso");
+        game.simpan_nama("Siapa aku ?");
+        EXPECT_TRUE(game.aktif(simpan + "/berhasil"));
+        EXPECT_EQ(server.get("/skor_kuis/Siapa%20aku%20%3F.json"),
+                  R"({"userName":"Siapa aku ?","userScore":5})");
+        EXPECT_EQ(game.nilai("settings")["jml_nama"], 2);
+
+        // The final screen's own ranking, then the high-score scene.
+        game.lakukan("tap " + panel + "/tab_peringkat");
+        game.lakukan("wait 0.5");
+        EXPECT_EQ(game.nilai("get " + panel + "/peringkat get_highscore users"),
+                  (nlohmann::json{"Ani", "Budi Santoso", "Siapa aku ?"}));
+        game.lakukan("load nilai_tertinggi");
+        game.lakukan("wait 0.5");
+        EXPECT_EQ(game.nilai("get Canvas/papan/kuis get_highscore scores"), (nlohmann::json{90, 5, 5}));
+        EXPECT_EQ(game.teks("Canvas/papan/kuis/daftar/isi/baris_teratas(Clone)/nama"), "Ani");
+
+        // With the server gone, the write fails.
+        server.hentikan();
+        game.selesaikan_kuis();
+        game.simpan_nama("Budi Santoso");
+        EXPECT_EQ(game.teks(simpan + "/notifikasi"), pesan_gagal);
+        EXPECT_FALSE(game.aktif(simpan + "/berhasil"));
+        EXPECT_EQ(game.selesai(), 0);
+    }
+}
+
+TEST(skor_e2e, without_an_address_the_game_keeps_its_scores_on_a_server_of_its_own_in_the_data_folder) {
+    temp_folder data;
+    {
+        permainan game(data.path().string());
+        // No scores yet: the message and the play button, no refresh.
+        game.lakukan("load nilai_tertinggi");
+        game.lakukan("wait 0.5");
+        EXPECT_EQ(game.teks("Canvas/papan/kuis/notifikasi"),
+                  "Belum ada nilai tertinggi, mainkan dan menjadi yang pertama");
+        EXPECT_TRUE(game.aktif("Canvas/papan/kuis/tombol_main"));
+        EXPECT_FALSE(game.aktif("Canvas/papan/kuis/tombol_refresh"));
+        game.selesaikan_kuis();
+        game.simpan_nama("Citra");
+        EXPECT_TRUE(game.aktif(simpan + "/berhasil"));
+        EXPECT_EQ(game.selesai(), 0);
+    }
+    // The table lies in the data folder: a classroom server on that file has the record, and takes more.
+    {
+        server_skor server((data.path() / "skor.db").string());
+        EXPECT_EQ(server.get("/skor_kuis/Citra.json"), R"({"userName":"Citra","userScore":5})");
+        std::string tabel = "{";
+        for (int i = 0; i < 25; ++i) {
+            const std::string nama = "murid" + std::to_string(i);
+            tabel += (i ? "," : "") + ("\"" + nama + "\":{\"userName\":\"" + nama + "\",\"userScore\":") +
+                     std::to_string((i * 11) % 25 * 4) + "}";
+        }
+        ASSERT_EQ(http(server.port(), "PUT", "/skor_tukar_uang.json", tabel + "}").status, 200);
+    }
+    permainan game(data.path().string());
+    game.lakukan("load nilai_tertinggi");
+    game.lakukan("tap Canvas/papan/tab_tukar_uang");
+    game.lakukan("wait 0.5");
+    const nlohmann::json isi = game.nilai("dump Canvas/papan/tukar_uang/daftar/isi");
+    ASSERT_EQ(isi["children"].size(), 10u);
+    for (std::size_t i = 0; i < 10; ++i) {
+        const nlohmann::json& baris = isi["children"][i];
+        EXPECT_EQ(baris["name"], i == 0 ? "baris_teratas(Clone)" : "baris(Clone)");
+        EXPECT_EQ(baris["children"][1]["controls"]["label"]["text"], std::to_string(96 - 4 * i));
+    }
+    EXPECT_FALSE(game.aktif("Canvas/papan/tukar_uang/notifikasi"));
+    EXPECT_EQ(game.selesai(), 0);
+}
+
+TEST(skor_e2e, a_server_that_never_answers_gives_the_time_out_messages_after_ten_seconds) {
+    temp_folder data;
+    server_tertahan diam;
+    // The address as a setting in the environment, without its final "/".
+    const std::string alamat = diam.alamat().substr(0, diam.alamat().size() - 1);
+    permainan game(data.path().string(), {}, {"KENAL_RUPIAH_SCORE_URL=" + alamat});
+    game.selesaikan_kuis();
+    game.lakukan("type " + simpan + "/kotak_nama/isian Dewi");
+    game.lakukan("tap " + simpan + "/tombol_simpan");
+    game.lakukan("wait 9.9");
+    EXPECT_EQ(diam.diterima(), 1);
+    EXPECT_EQ(game.teks(simpan + "/notifikasi"), "");
+    EXPECT_TRUE(game.aktif(simpan + "/progress"));
+    game.lakukan("wait 0.2");
+    EXPECT_EQ(
+        game.teks(simpan + "/notifikasi"),
+        "Gagal menyimpan skor\nInternet anda mungkin tidak stabil, silahkan periksa koneksi internet anda");
+    EXPECT_FALSE(game.aktif(simpan + "/progress"));
+
+    game.lakukan("load nilai_tertinggi");
+    game.lakukan("wait 10.1");
+    EXPECT_EQ(
+        game.teks("Canvas/papan/kuis/notifikasi"),
+        "Gagal memuat data, Internet anda mungkin tidak stabil, silahkan periksa koneksi internet anda");
+    EXPECT_TRUE(game.aktif("Canvas/papan/kuis/tombol_refresh"));
+    EXPECT_FALSE(game.aktif("Canvas/papan/kuis/progress"));
+    EXPECT_EQ(game.selesai(), 0);
+}
+
+} // namespace
+} // namespace kr::testing
