@@ -1,0 +1,188 @@
+// A high-score table from the received body to the ten rows built, as the high-score panel does it
+// (get_highscore::Processjson): on a million records (about 50 MB), next to the JSON reader alone on the
+// same body, and on a hundred thousand side by side with the literal insertion sort. Build the release
+// preset, then:
+//
+//     bench/scores/tabel_skor_bench                            the timings
+//     /usr/bin/time -v bench/scores/tabel_skor_bench --puncak  one read of the million-record table, with
+//                                                              its peak memory as a multiple of the body
+#include "platform/controls/register_controls.h"
+#include "platform/json/json_value.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_runtime.h"
+#include "scores/get_highscore.h"
+#include "scores/register.h"
+
+#include "tests/scores/urutan_sisip.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace kr {
+namespace {
+
+// Records of about 50 bytes (names of about seven characters), in the server's form, with scores drawn at
+// random (many ties).
+std::string buat_tabel(int jumlah) {
+    std::mt19937 acak(7);
+    std::uniform_int_distribution<int> skor(0, 99999);
+    std::string isi = "{";
+    for (int i = 0; i < jumlah; ++i) {
+        const std::string nama = "p" + std::to_string(i);
+        isi += (i ? ",\"" : "\"") + nama + "\":{\"userName\":\"" + nama +
+               "\",\"userScore\":" + std::to_string(skor(acak)) + "}";
+    }
+    isi += "}";
+    return isi;
+}
+
+// The body as the HTTP client hands it over: exactly its size, with the reader's padding to spare.
+std::string seperti_diterima(const std::string& isi) {
+    std::string salinan;
+    salinan.reserve(isi.size() + json_read_padding);
+    salinan = isi;
+    return salinan;
+}
+
+constexpr const char* adegan_panel = R"({"objects": [
+    {"name": "panel", "active": false,
+     "components": [{"type": "get_highscore", "content": "panel/isi", "high_template": "$templates/baris",
+                     "template": "$templates/baris"}],
+     "children": [{"name": "isi"}]}],
+  "templates": [{"name": "baris", "children": [{"name": "nama", "components": [{"type": "label"}]},
+                                              {"name": "skor", "components": [{"type": "label"}]}]}]})";
+
+// A runtime with the panel alone; it stays hidden, so nothing but the calls below touches it.
+class panel_uji {
+  public:
+    panel_uji() {
+        register_controls(types_);
+        register_scores(types_);
+        rt_.load_scene_text("panel", adegan_panel, "panel.json");
+        panel_ = rt_.find_path("panel")->get<get_highscore>();
+    }
+    get_highscore& panel() { return *panel_; }
+    std::size_t baris() const { return rt_.find_path("panel/isi")->child_count(); }
+    // Removes the rows of the last read.
+    void bersihkan() {
+        panel_->clear();
+        rt_.step_frame(1.0 / 60.0);
+    }
+
+  private:
+    registry types_;
+    scene_runtime rt_{types_, "."};
+    get_highscore* panel_ = nullptr;
+};
+
+// The table as the panel first read it: every record into parallel lists of names and scores, a stable
+// insertion sort of the whole lists, then the rows from their head.
+void baca_cara_lama(std::string isi, get_highscore& panel) {
+    json_read_result baca = read_json(std::move(isi));
+    const json_ref tabel = baca.document().root();
+    std::vector<catatan_skor> semua(tabel.size());
+    for (std::size_t i = 0; i < tabel.size(); ++i) {
+        const json_ref rekaman = tabel.member(i).value;
+        semua[i] = {rekaman.find("userName")->as_string(),
+                    static_cast<std::int32_t>(rekaman.find("userScore")->as_int())};
+    }
+    testing::urutkan_sisip(semua);
+    panel.users.clear();
+    panel.scores.clear();
+    for (const catatan_skor& c : semua) {
+        panel.users.emplace_back(c.userName);
+        panel.scores.push_back(c.userScore);
+    }
+    panel.data_view();
+}
+
+void ukur(benchmark::State& state, bool cara_lama) {
+    const std::string isi = buat_tabel(static_cast<int>(state.range(0)));
+    panel_uji uji;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string diterima = seperti_diterima(isi);
+        state.ResumeTiming();
+        if (cara_lama) {
+            baca_cara_lama(std::move(diterima), uji.panel());
+        } else {
+            uji.panel().Processjson(std::move(diterima));
+        }
+        state.PauseTiming();
+        if (uji.baris() != 10) {
+            state.SkipWithError("the rows were not built");
+        }
+        uji.bersihkan();
+        state.ResumeTiming();
+    }
+    state.counters["body_MB"] = static_cast<double>(isi.size()) / 1e6;
+}
+
+// The JSON reader alone on the same body: the part of the path that is not the panel's own.
+void hanya_pembaca(benchmark::State& state) {
+    const std::string isi = buat_tabel(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string diterima = seperti_diterima(isi);
+        state.ResumeTiming();
+        json_read_result baca = read_json(std::move(diterima));
+        benchmark::DoNotOptimize(baca.document().root().size());
+    }
+}
+
+void satu_lintasan(benchmark::State& state) {
+    ukur(state, false);
+}
+void sisip_lama(benchmark::State& state) {
+    ukur(state, true);
+}
+
+BENCHMARK(hanya_pembaca)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(satu_lintasan)->Arg(1000000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(sisip_lama)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+long status_kib(const char* medan) {
+    std::ifstream status("/proc/self/status");
+    std::string baris;
+    while (std::getline(status, baris)) {
+        if (baris.rfind(medan, 0) == 0) {
+            return std::stol(baris.substr(std::strlen(medan)));
+        }
+    }
+    return 0;
+}
+
+// One read of the million-record table. The peak counts the body itself, which the reader keeps.
+int puncak() {
+    std::string diterima = seperti_diterima(buat_tabel(1000000));
+    const double ukuran = static_cast<double>(diterima.size());
+    panel_uji uji;
+    // The body was built by growing a string; the peak starts over from here.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long sebelum = status_kib("VmRSS:");
+    uji.panel().Processjson(std::move(diterima));
+    const long puncak_kib = status_kib("VmHWM:");
+    std::printf(
+        "body %.1f MB, rows %zu, peak while reading %.2f x the body (RSS %.1f MB before, %.1f MB peak)\n",
+        ukuran / 1e6, uji.baris(), (static_cast<double>(puncak_kib - sebelum) * 1024.0 + ukuran) / ukuran,
+        static_cast<double>(sebelum) / 1024.0, static_cast<double>(puncak_kib) / 1024.0);
+    return uji.baris() == 10 ? 0 : 1;
+}
+
+} // namespace
+} // namespace kr
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--puncak") == 0) {
+        return kr::puncak();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
