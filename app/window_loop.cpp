@@ -16,7 +16,7 @@ namespace {
 using clock = std::chrono::steady_clock;
 
 // Without vsync the loop sleeps to keep to 60 frames a second.
-constexpr std::chrono::duration<double> frame_period{1.0 / 60.0};
+constexpr double self_paced_seconds = 1.0 / 60.0;
 // A frame that comes late (the window was dragged, the machine was busy) moves the game on by at most this.
 constexpr double longest_step = 0.1;
 
@@ -27,7 +27,7 @@ int run_window_loop(scene_runtime& rt, window& win, const device& dev, const opt
         rt.load_scene_now(opts.first_scene);
         clock::time_point last = clock::now();
         clock::time_point next = last;
-        double step = frame_period.count();
+        double step = self_paced_seconds;
         for (long shown = 0;;) {
             if (win.pump_events(rt) == window_state::closed || dev.quit_requested()) {
                 return 0;
@@ -46,15 +46,16 @@ int run_window_loop(scene_runtime& rt, window& win, const device& dev, const opt
                 }
                 return 0;
             }
-            if (timing == frame_timing::self_paced) {
-                next += std::chrono::duration_cast<clock::duration>(frame_period);
-                const clock::time_point now = clock::now();
-                if (next < now - std::chrono::duration_cast<clock::duration>(frame_period)) {
-                    // Far behind: start counting again instead of racing to catch up.
-                    next = now;
-                }
-                std::this_thread::sleep_until(next);
+            // With vsync showing the frame has waited for the display already, and this sleeps only when
+            // it did not (a display that does not really wait); without it, the loop keeps to 60 a second.
+            const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(
+                timing == frame_timing::display_paced ? win.refresh_seconds() : self_paced_seconds));
+            next += period;
+            if (next < clock::now() - period) {
+                // Far behind: start counting again instead of racing to catch up.
+                next = clock::now();
             }
+            std::this_thread::sleep_until(next);
             const clock::time_point now = clock::now();
             step = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, longest_step);
             last = now;

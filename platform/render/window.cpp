@@ -305,6 +305,15 @@ frame_timing window::show(const scene_runtime& rt) {
     return p.vsync ? frame_timing::display_paced : frame_timing::self_paced;
 }
 
+double window::refresh_seconds() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(p_->win.get());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return 1.0 / mode.refresh_rate;
+    }
+    return 1.0 / 60.0;
+}
+
 bool window::screenshot(const scene_runtime& rt, const std::filesystem::path& file, std::string& error) {
     p_->scene->collect(rt);
     p_->scene->draw(p_->software_target());

@@ -42,6 +42,8 @@ class window {
     // Draws the scene and shows it. A frame that looks exactly like the one on screen is not drawn
     // again, so a screen at rest costs almost nothing.
     frame_timing show(const scene_runtime& rt);
+    // Seconds between two refreshes of the display the window is on (a 60 Hz display when unknown).
+    double refresh_seconds() const;
     // Draws the scene and writes it as a PNG file; false with the reason.
     bool screenshot(const scene_runtime& rt, const std::filesystem::path& file, std::string& error);
 
