@@ -4,11 +4,11 @@
 #include "app/window_loop.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/audio/silent_audio.h"
+#include "platform/device/log.h"
 #include "platform/driver/test_driver.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/window.h"
 #include "platform/recognizer/recognise_command.h"
-#include "platform/device/log.h"
 #include "platform/settings/data_folder.h"
 #include "scores/alamat_skor.h"
 
@@ -63,7 +63,8 @@ std::string game::score_address() {
     if (set) {
         return alamat_dasar(*set);
     }
-    score_server_ = std::make_unique<score_server>(score_server::settings{.db_path = (data_dir_ / "skor.db").string()});
+    score_server_ =
+        std::make_unique<score_server>(score_server::settings{.db_path = (data_dir_ / "skor.db").string()});
     if (!score_server_->start()) {
         log_line("scores", "no score server of its own: " + score_server_->error());
         return {};
