@@ -17,12 +17,33 @@ namespace kr {
 namespace {
 
 constexpr std::size_t layout_entries = 512;
+// No screen shows more text than this in one label, and no letter larger; scene data that asks for more
+// (a pasted name of a megabyte, a font size typed with extra zeros) is cut here, not laid out for seconds.
+constexpr std::size_t longest_text = 8192;
+constexpr int largest_font = 512;
 // The outline shared by the game's pictures, for what the renderer draws itself.
 constexpr color outline_color{0.23f, 0.18f, 0.25f, 1.0f};
 constexpr color placeholder_grey{0.55f, 0.55f, 0.55f, 1.0f};
 
 color operator*(color a, color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The text up to `longest_text` bytes, cut between two code points.
+std::string_view shown_part(std::string_view text) {
+    if (text.size() <= longest_text) {
+        return text;
+    }
+    std::size_t end = longest_text;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+int font_pixels(std::int32_t font_size, float pixels_per_unit) {
+    return static_cast<int>(std::lround(
+        std::min(static_cast<float>(font_size) * pixels_per_unit, static_cast<float>(largest_font))));
 }
 
 pixel_rect to_pixels(const rect_area& r) {
@@ -292,9 +313,10 @@ void scene_renderer::draw_mesh(const object& obj, const mesh& m) {
     list_.commands.push_back(c);
 }
 
-void scene_renderer::add_text(const std::string& text, markup_mode mode, color tint, int pixel_size,
+void scene_renderer::add_text(std::string_view whole, markup_mode mode, color tint, int pixel_size,
                               font_weight weight, const pixel_rect& box, text_align align, wrap_mode wrap,
                               bool fit) {
+    const std::string_view text = shown_part(whole);
     if (text.empty() || pixel_size < 1 || !fonts_.usable()) {
         return;
     }
@@ -347,14 +369,14 @@ void scene_renderer::add_text(const std::string& text, markup_mode mode, color t
 
 void scene_renderer::draw_label(const object& obj, const label& l, const pixel_rect& area) {
     const float ppu = pixels_per_unit(obj, area);
-    const int px = static_cast<int>(std::lround(static_cast<float>(l.font_size) * ppu));
+    const int px = font_pixels(l.font_size, ppu);
     add_text(l.text, markup_mode::rich, l.tint, px, l.bold ? font_weight::bold : font_weight::regular, area,
              l.align, l.wrap ? wrap_mode::wrap : wrap_mode::no_wrap, l.fit);
 }
 
 void scene_renderer::draw_input(const object& obj, const input_field& field, const pixel_rect& area) {
     const float ppu = pixels_per_unit(obj, area);
-    const int px = static_cast<int>(std::lround(static_cast<float>(field.font_size) * ppu));
+    const int px = font_pixels(field.font_size, ppu);
     if (px < 1 || !fonts_.usable()) {
         return;
     }
@@ -363,7 +385,7 @@ void scene_renderer::draw_input(const object& obj, const input_field& field, con
     const pixel_rect inner{area.x + pad, area.y, std::max(0.0f, area.width - 2.0f * pad), area.height};
     const markup_mode mode =
         field.kind == input_kind::rich && !empty ? markup_mode::rich : markup_mode::plain;
-    const std::string& shown = empty ? field.placeholder : field.text;
+    const std::string_view shown = shown_part(empty ? field.placeholder : field.text);
     const color tint =
         empty ? color{placeholder_grey.r, placeholder_grey.g, placeholder_grey.b, field.tint.a} : field.tint;
     // One line; when it is wider than the field, its end (where typing happens) stays in view.

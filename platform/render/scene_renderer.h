@@ -58,7 +58,7 @@ class scene_renderer {
                      const void* drawer);
     void draw_mesh(const object& obj, const mesh& m);
     // Lays a text out (cached) and adds its pieces, aligned inside `box`.
-    void add_text(const std::string& text, markup_mode mode, color tint, int pixel_size, font_weight weight,
+    void add_text(std::string_view whole, markup_mode mode, color tint, int pixel_size, font_weight weight,
                   const pixel_rect& box, text_align align, wrap_mode wrap, bool fit);
     void push_clip(const pixel_rect& r);
     void pop_clip();

@@ -8,6 +8,35 @@ namespace kr {
 
 namespace {
 constexpr std::size_t text_budget = 16u << 20;
+// As wide as a texture is sure to be possible; text beyond it is off any screen.
+constexpr int widest_piece = 4096;
+
+// The longest beginning of `text` (whole code points) that is at most `widest_piece` wide.
+std::string within_width(TTF_Font* face, const std::string& text) {
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeUTF8(face, text.c_str(), &w, &h) != 0 || w <= widest_piece) {
+        return text;
+    }
+    std::size_t lo = 0;
+    std::size_t hi = text.size();
+    while (lo < hi) {
+        std::size_t mid = (lo + hi + 1) / 2;
+        while (mid > lo && (static_cast<unsigned char>(text[mid]) & 0xC0) == 0x80) {
+            --mid;
+        }
+        if (mid == lo) {
+            break;
+        }
+        const std::string head = text.substr(0, mid);
+        if (TTF_SizeUTF8(face, head.c_str(), &w, &h) == 0 && w <= widest_piece) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return text.substr(0, lo);
+}
 } // namespace
 
 text_cache::text_cache(SDL_Renderer* renderer, const font_set& fonts)
@@ -31,7 +60,11 @@ const texture_entry* text_cache::get(const std::string& text, int pixel_size, fo
     if (face == nullptr) {
         return nullptr;
     }
-    surface_ptr surface(TTF_RenderUTF8_Blended(face, text.c_str(), ink));
+    const std::string fitting = within_width(face, text);
+    if (fitting.empty()) {
+        return nullptr;
+    }
+    surface_ptr surface(TTF_RenderUTF8_Blended(face, fitting.c_str(), ink));
     if (!surface) {
         return nullptr;
     }

@@ -127,12 +127,37 @@ TEST_F(scene_renderer_test, an_input_field_keeps_its_text_inside_and_its_end_in_
     auto grey = [](SDL_Color c) { return c.r == c.g && c.g == c.b && c.r > 100 && c.r < 200; };
     EXPECT_GT(count(490, 330, 790, 390, grey), 50);
     EXPECT_EQ(count(490, 330, 790, 390, is_dark), 0);
-    at("Canvas/Nama").get<input_field>()->text = "Namaku sangat panjang sekali sampai tidak muat di kolom ini";
+    at("Canvas/Nama").get<input_field>()->text =
+        "Namaku sangat panjang sekali sampai tidak muat di kolom ini";
     step();
     draw();
     EXPECT_EQ(count(0, 0, 488, 720, is_dark) + count(792, 0, 1280, 720, is_dark), 0);
     // The end of the text sits against the right margin.
     EXPECT_GT(count(740, 330, 790, 390, is_dark), 20);
+}
+
+TEST_F(scene_renderer_test, an_overlong_text_or_a_giant_font_size_is_cut_to_what_a_screen_can_show) {
+    load(canvas_scene(R"(
+        {"name": "Panjang", "position": [0, 200], "rect": {"size": [600, 60]},
+         "components": [{"type": "label", "wrap": false, "color": "#000000", "font_size": 40}]},
+        {"name": "Bungkus", "position": [0, -100], "rect": {"size": [600, 200]},
+         "components": [{"type": "label", "color": "#000000"}]},
+        {"name": "Raksasa", "rect": {"size": [600, 60]},
+         "components": [{"type": "label", "text": "Halo", "font_size": 2000000, "color": "#000000"}]})"));
+    std::string name;
+    for (int i = 0; i < 200000; ++i) {
+        name += "Budi ";
+    }
+    at("Canvas/Panjang").get<label>()->text = name;
+    at("Canvas/Bungkus").get<label>()->text = std::string(1 << 20, 'x');
+    step();
+    const draw_list& list = draw();
+    ASSERT_FALSE(list.commands.empty());
+    for (const draw_command& c : list.commands) {
+        EXPECT_LE(c.area.width, 4096.0f);
+        EXPECT_LE(c.area.height, 1024.0f);
+    }
+    EXPECT_GT(count(340, 140, 940, 200, is_dark), 100);
 }
 
 TEST_F(scene_renderer_test, a_scroll_view_shows_its_content_only_inside_itself) {
