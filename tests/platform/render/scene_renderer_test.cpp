@@ -63,18 +63,27 @@ TEST_F(scene_renderer_test, a_picture_larger_than_the_screen_is_made_only_as_far
     EXPECT_EQ(pixel(1270, 10).b, 255);
 }
 
-TEST_F(scene_renderer_test, a_missing_picture_is_an_outline_and_one_log_line) {
+TEST_F(scene_renderer_test, a_missing_or_broken_picture_is_an_outline_and_one_log_line) {
+    std::ofstream(images() / "rusak.svg") << "<svg width=\"10\" height=\"10\"><path d=\"M 0 0 L";
+    std::ofstream(images() / "sampah.svg") << "\x89PNG bukan gambar";
     load(canvas_scene(R"({"name": "Gone", "rect": {"size": [200, 100]},
-                          "components": [{"type": "image", "sprite": "hilang"}]})"));
+                          "components": [{"type": "image", "sprite": "hilang"}]},
+                         {"name": "Broken", "position": [0, 200], "rect": {"size": [100, 100]},
+                          "components": [{"type": "image", "sprite": "sampah"}]},
+                         {"name": "Cut", "position": [0, -200], "rect": {"size": [100, 100]},
+                          "components": [{"type": "image", "sprite": "rusak"}]})"));
     step();
     ::testing::internal::CaptureStderr();
     draw();
     step();
     draw();
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_NE(log.find("render: missing picture"), std::string::npos) << log;
     EXPECT_NE(log.find("hilang.svg"), std::string::npos) << log;
+    EXPECT_NE(log.find("sampah.svg"), std::string::npos) << log;
+    // One line for each picture that cannot be drawn, however many frames try; the cut-off file still
+    // draws what it has.
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     EXPECT_TRUE(is_dark(pixel(540, 360)));
     EXPECT_TRUE(is_sky(pixel(640, 360)));
 }
