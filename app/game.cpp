@@ -13,6 +13,7 @@
 #include "scores/alamat_skor.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -36,6 +37,11 @@ game::game(const options& opts, const std::filesystem::path& executable)
     settings_ = std::make_unique<settings_store>(data_dir_);
     runtime_ = std::make_unique<scene_runtime>(types_, assets_.scenes());
     runtime_->set_screen_size(opts.window_width, opts.window_height);
+    // A headless run's UTC clock starts on a whole second, so the seconds of the ad-free window fall the same
+    // way on every run of a script.
+    if (opts.headless) {
+        runtime_->set_utc_at_start(std::floor(runtime_->utc_now()));
+    }
     kr::services& s = runtime_->services();
     s.settings = settings_.get();
     s.random = &random_;
