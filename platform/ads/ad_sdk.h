@@ -55,7 +55,7 @@ class ad_sdk {
     const std::string& app_id() const { return app_id_; }
     int initialize_count() const { return initialize_count_; }
     const std::vector<load_record>& loads() const { return loads_; }
-    // The banners and interstitials that are not destroyed.
+    // The ads not destroyed yet: banners, interstitials and the rewarded video.
     std::vector<std::shared_ptr<ad_unit>> live_ads() const;
 
   private:

@@ -12,7 +12,6 @@ namespace kr::testing {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 struct mode_case {
     bool test_ads;
