@@ -101,19 +101,14 @@ void layout_paragraph(const text_paragraph& p, const text_metrics& m, int px, fl
 
     std::size_t line_begin = none;
     std::size_t line_end = 0;
-    float line_width = 0.0f;
     bool has_word = false;
     bool first_line = true;
-    std::size_t blank_begin = none;
-    std::size_t blank_end = 0;
 
     auto emit = [&](std::size_t end) {
         out.push_back(line_begin == none ? laid_line{} : lines.make(line_begin, end));
         line_begin = none;
-        line_width = 0.0f;
         has_word = false;
         first_line = false;
-        blank_begin = none;
     };
 
     for (std::size_t t = 0; t < n;) {
@@ -122,36 +117,30 @@ void layout_paragraph(const text_paragraph& p, const text_metrics& m, int px, fl
             ++e;
         }
         if (f.glyphs[t].blank) {
-            if (has_word) {
-                blank_begin = t;
-                blank_end = e;
-            } else if (first_line) {
+            if (!has_word && first_line) {
                 // Blanks that start the paragraph indent it.
                 line_begin = t;
                 line_end = e;
-                line_width = lines.width(t, e);
             }
             t = e;
             continue;
         }
-        float word = lines.width(t, e);
-        const float blanks = blank_begin == none ? 0.0f : lines.width(blank_begin, blank_end);
-        if (wrapping && has_word && line_width + blanks + word > max_width) {
+        // Lines are measured whole, as they will be drawn: a sum of word widths can be narrower than the
+        // line that holds them, and a line that only seems to fit spoils the fitting of the label.
+        const float with_word = line_begin == none ? lines.width(t, e) : lines.width(line_begin, e);
+        if (wrapping && has_word && with_word > max_width) {
             emit(line_end);
-        } else {
-            line_width += blanks;
         }
-        blank_begin = none;
         if (line_begin == none) {
             line_begin = t;
         }
         // A word longer than a whole line is broken where the line is full.
-        while (wrapping && line_width + word > max_width && e - t > 1) {
+        while (wrapping && lines.width(line_begin, e) > max_width && e - t > 1) {
             std::size_t lo = 1;
             std::size_t hi = e - t - 1;
             while (lo < hi) {
                 const std::size_t mid = (lo + hi + 1) / 2;
-                if (line_width + lines.width(t, t + mid) <= max_width) {
+                if (lines.width(line_begin, t + mid) <= max_width) {
                     lo = mid;
                 } else {
                     hi = mid - 1;
@@ -160,10 +149,8 @@ void layout_paragraph(const text_paragraph& p, const text_metrics& m, int px, fl
             emit(t + lo);
             t += lo;
             line_begin = t;
-            word = lines.width(t, e);
         }
         line_end = e;
-        line_width += word;
         has_word = true;
         t = e;
     }

@@ -98,6 +98,26 @@ TEST(FitText, TakesTheLargestSizeThatFits) {
     EXPECT_EQ(roomy.pixel_size, 40);
 }
 
+// Like even_metrics, but a text of ten or more code points measures one pixel more than its parts, as a
+// real font's line can measure wider than its words measured one by one.
+class kerning_metrics : public even_metrics {
+  public:
+    float width(std::string_view utf8, int pixel_size) const override {
+        const float plain = even_metrics::width(utf8, pixel_size);
+        return plain + (plain >= 5.0f * static_cast<float>(pixel_size) ? 1.0f : 0.0f);
+    }
+};
+
+TEST(FitText, WrappedLinesAreMeasuredWholeSoTheFullSizeStillFits) {
+    const kerning_metrics m;
+    // At 10 px "aaaaa bbbbb" is 55 px by its parts but 56 px whole: each word takes a line of its own, and the
+    // text keeps its full size in a box three lines high.
+    const text_block b = fit_text(plain("aaaaa bbbbb ccccc"), m, 10, 55.0f, 30.0f, wrap_mode::wrap);
+    EXPECT_EQ(b.pixel_size, 10);
+    EXPECT_LE(b.width, 55.0f);
+    EXPECT_EQ(line_texts(b), (std::vector<std::string>{"aaaaa", "bbbbb", "ccccc"}));
+}
+
 TEST(FitText, StopsAtHalfTheSizeWhenNothingFits) {
     const even_metrics m;
     const text_block b =
