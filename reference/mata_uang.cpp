@@ -1,5 +1,6 @@
 #include "reference/mata_uang.h"
 
+#include "core/teks.h"
 #include "platform/controls/label.h"
 #include "platform/device/log.h"
 #include "platform/device/resources.h"

@@ -1,6 +1,7 @@
 #include "games/quiz/soal_mudah.h"
 
 #include "core/rupiah.h"
+#include "core/teks.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,20 +13,6 @@ namespace {
 // After this many misses the draw picks among the records that may still come directly, so that a file of
 // mostly unusable records cannot keep it drawing.
 constexpr int batas_undian = 1000;
-
-std::vector<std::string_view> pisah(std::string_view teks, char pemisah) {
-    std::vector<std::string_view> bagian;
-    std::size_t awal = 0;
-    while (true) {
-        const std::size_t akhir = teks.find(pemisah, awal);
-        if (akhir == std::string_view::npos) {
-            bagian.push_back(teks.substr(awal));
-            return bagian;
-        }
-        bagian.push_back(teks.substr(awal, akhir - awal));
-        awal = akhir + 1;
-    }
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // The currency list: rows from the currency file, the search over the first three cells, reset.
+#include "core/teks.h"
 #include "platform/controls/label.h"
 #include "platform/device/resources.h"
 #include "reference/mata_uang.h"
