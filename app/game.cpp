@@ -6,9 +6,9 @@
 #include "platform/audio/silent_audio.h"
 #include "platform/device/log.h"
 #include "platform/driver/test_driver.h"
+#include "platform/recognizer/recognise_command.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/window.h"
-#include "platform/recognizer/recognise_command.h"
 #include "platform/settings/data_folder.h"
 #include "scores/alamat_skor.h"
 
@@ -48,11 +48,13 @@ game::game(const options& opts, const std::filesystem::path& executable)
     s.assets = &assets_;
     s.platform_device = &device_;
     // Headless runs decode videos in the frame step, so that scripts see the same frames on every run.
-    video_ = std::make_unique<video_backend>(opts.headless ? decode_thread::caller : decode_thread::background);
+    video_ =
+        std::make_unique<video_backend>(opts.headless ? decode_thread::caller : decode_thread::background);
     s.video = video_.get();
     s.recognizer = &recognizer_;
     runtime_->add_poller([this] { recognizer_.deliver(); });
-    ads_ = std::make_unique<ad_sdk>(*runtime_, opts.ads_fail_loads ? load_outcome::fail : load_outcome::succeed);
+    ads_ =
+        std::make_unique<ad_sdk>(*runtime_, opts.ads_fail_loads ? load_outcome::fail : load_outcome::succeed);
     s.ads = ads_.get();
     runtime_->add_poller([this] { ads_->deliver(); });
     http_ = std::make_unique<http_client>();

@@ -110,8 +110,8 @@ class kerning_metrics : public even_metrics {
 
 TEST(FitText, WrappedLinesAreMeasuredWholeSoTheFullSizeStillFits) {
     const kerning_metrics m;
-    // At 10 px "aaaaa bbbbb" is 55 px by its parts but 56 px whole: each word takes a line of its own, and the
-    // text keeps its full size in a box three lines high.
+    // At 10 px "aaaaa bbbbb" is 55 px by its parts but 56 px whole: each word takes a line of its own, and
+    // the text keeps its full size in a box three lines high.
     const text_block b = fit_text(plain("aaaaa bbbbb ccccc"), m, 10, 55.0f, 30.0f, wrap_mode::wrap);
     EXPECT_EQ(b.pixel_size, 10);
     EXPECT_LE(b.width, 55.0f);
