@@ -91,16 +91,13 @@ routine get_highscore::get_data() {
 }
 
 void get_highscore::Processjson(std::string text) {
-    json_read_result baca = read_json(std::move(text));
-    if (baca.ok()) {
-        // The records point into the document, so it goes to its place first.
-        dokumen_ = std::move(baca.document());
-        terbaik_ = skor_terbaik(baris_terbanyak);
-        if (baca_catatan(dokumen_.root(), [this](const catatan_skor& c) { terbaik_.tambah(c); })) {
-            Sorting();
-            return;
-        }
-        dokumen_ = json_document();
+    // The panel takes the best records only once the whole body has been read: a body found broken
+    // partway shows the loading failure, not the rows of its first part.
+    skor_terbaik terbaik(baris_terbanyak);
+    if (baca_catatan(std::move(text), [&terbaik](const catatan_skor& c) { terbaik.tambah(c); })) {
+        terbaik_ = std::move(terbaik);
+        Sorting();
+        return;
     }
     pesan(pesan_gagal);
     tampilkan(tombol_refresh, true);
@@ -109,12 +106,11 @@ void get_highscore::Processjson(std::string text) {
 void get_highscore::Sorting() {
     users.clear();
     scores.clear();
-    for (const catatan_skor& c : terbaik_.hasil()) {
+    for (const skor_tersimpan& c : terbaik_.hasil()) {
         users.emplace_back(c.userName);
         scores.push_back(c.userScore);
     }
     terbaik_ = skor_terbaik(baris_terbanyak);
-    dokumen_ = json_document();
     data_view();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/json/json_value.h"
 #include "platform/scene/component.h"
 #include "scores/tabel_skor.h"
 
@@ -49,8 +48,7 @@ class get_highscore : public component {
     routine batas_waktu();
     void pesan(const char* teks);
 
-    // The table being read: its document and its best records, kept only from Processjson to Sorting.
-    json_document dokumen_;
+    // The best records of the table last read, kept only from Processjson to Sorting.
     skor_terbaik terbaik_{baris_terbanyak};
 };
 

@@ -26,7 +26,8 @@ void skor_terbaik::tambah(const catatan_skor& c) {
     while (tempat > 0 && terbaik_[tempat - 1].userScore < c.userScore) {
         --tempat;
     }
-    terbaik_.insert(terbaik_.begin() + static_cast<std::ptrdiff_t>(tempat), c);
+    terbaik_.insert(terbaik_.begin() + static_cast<std::ptrdiff_t>(tempat),
+                    skor_tersimpan{std::string(c.userName), c.userScore});
     if (terbaik_.size() > jumlah_) {
         terbaik_.pop_back();
     }

@@ -1,7 +1,7 @@
 // A high-score table from the received body to the ten rows built, as the high-score panel does it
-// (get_highscore::Processjson): on a million records (about 50 MB), next to the JSON reader alone on the
-// same body, and on a hundred thousand side by side with the literal insertion sort. Build the release
-// preset, then:
+// (get_highscore::Processjson, reading the body member by member): on a million records (about 50 MB),
+// next to the member reader alone and the whole-document reader on the same body, and on a hundred
+// thousand side by side with the literal insertion sort. Build the release preset, then:
 //
 //     bench/scores/tabel_skor_bench                            the timings
 //     /usr/bin/time -v bench/scores/tabel_skor_bench --puncak  one read of the million-record table, with
@@ -22,6 +22,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace kr {
 namespace {
@@ -123,8 +124,26 @@ void ukur(benchmark::State& state, bool cara_lama) {
     state.counters["body_MB"] = static_cast<double>(isi.size()) / 1e6;
 }
 
-// The JSON reader alone on the same body: the part of the path that is not the panel's own.
+// The member reader alone on the same body: the part of the path that is not the panel's own.
 void hanya_pembaca(benchmark::State& state) {
+    const std::string isi = buat_tabel(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string diterima = seperti_diterima(isi);
+        state.ResumeTiming();
+        std::size_t jumlah = 0;
+        const bool ok = read_json_members(
+            std::move(diterima), [&jumlah](std::string_view, json_ref rekaman) { jumlah += rekaman.size(); },
+            nullptr);
+        benchmark::DoNotOptimize(jumlah);
+        if (!ok) {
+            state.SkipWithError("the table was not read");
+        }
+    }
+}
+
+// The reader of a whole document on the same body, which the panel used before.
+void dokumen_utuh(benchmark::State& state) {
     const std::string isi = buat_tabel(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -143,6 +162,7 @@ void sisip_lama(benchmark::State& state) {
 }
 
 BENCHMARK(hanya_pembaca)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(dokumen_utuh)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(satu_lintasan)->Arg(1000000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(sisip_lama)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 

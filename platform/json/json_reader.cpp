@@ -20,7 +20,9 @@ static_assert(std::endian::native == std::endian::little);
 
 // Walks simdjson's on-demand iterator over the whole text once and lays the values out as nodes: the
 // children of an array, or the key and value nodes of an object's members, end up next to each other, so
-// a container is its first child's index and a count.
+// a container is its first child's index and a count. Either the whole text becomes one document, or the
+// members of the top-level value become one document after the other, each holding the whole text but
+// the nodes of that member alone.
 class json_builder {
   public:
     json_builder(json_document& document, std::size_t max_depth) : doc_(document), max_depth_(max_depth) {}
@@ -35,37 +37,129 @@ class json_builder {
         return json_read_result(std::move(document), {});
     }
 
-    std::string build() {
-        std::string& text = doc_.text_;
-        if (text.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
-            return "JSON text too large";
+    static bool read_members(std::string text, const json_member_handler& each, std::string* error,
+                             std::size_t max_depth) {
+        json_document document;
+        document.text_ = std::move(text);
+        std::string message = json_builder(document, max_depth).build_members(each);
+        const bool ok = message.empty();
+        if (error != nullptr) {
+            *error = std::move(message);
         }
-        doc_.text_size_ = static_cast<std::uint32_t>(text.size());
+        return ok;
+    }
+
+    std::string build() {
+        if (!prepare_text()) {
+            return error_;
+        }
         // Every value but the root takes at least two bytes of text, so this bound saves the node list from
         // growing by copies; pages that are never written cost no memory.
+        const std::size_t most_values = doc_.text_size_ / 2 + 2;
         doc_.nodes_.clear();
-        doc_.nodes_.reserve(text.size() / 2 + 2);
-        scratch_.reserve(text.size() / 2 + 2);
+        doc_.nodes_.reserve(most_values);
+        scratch_.reserve(most_values);
         prefer_huge_pages(doc_.nodes_);
         prefer_huge_pages(scratch_);
-        std::size_t length = text.size();
-        text.reserve(length + json_read_padding);
 
         od::parser parser;
         od::document document;
-        if (auto error = parser.iterate(text.data(), length, text.capacity()).get(document)) {
+        if (auto error = iterate(parser).get(document)) {
             return describe(error);
         }
         std::uint64_t root = 0;
         if (!root_value(document, root)) {
             return error_;
         }
-        doc_.nodes_.push_back(root);
-        doc_.root_ = static_cast<std::uint32_t>(doc_.nodes_.size() - 1);
+        hand_over(root);
+        return {};
+    }
+
+    // The members of the top-level object, or the elements of the top-level array, one after the other:
+    // each built as the document's only value, handed to `each`, and cleared.
+    std::string build_members(const json_member_handler& each) {
+        if (!prepare_text()) {
+            return error_;
+        }
+        od::parser parser;
+        od::document document;
+        if (auto error = iterate(parser).get(document)) {
+            return describe(error);
+        }
+        bool scalar = false;
+        if (auto error = document.is_scalar().get(scalar)) {
+            return describe(error);
+        }
+        if (scalar) {
+            // Read whole all the same, so that a text which is no JSON at all gives read_json's message.
+            std::uint64_t root = 0;
+            return root_value(document, root) ? "JSON value is not an object or an array" : error_;
+        }
+        if (!root_container(document, [&](od::value& value) { return members(value, each); })) {
+            return error_;
+        }
         return {};
     }
 
   private:
+    bool prepare_text() {
+        std::string& text = doc_.text_;
+        if (text.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
+            return fail_plain("JSON text too large");
+        }
+        doc_.text_size_ = static_cast<std::uint32_t>(text.size());
+        text.reserve(text.size() + json_read_padding);
+        return true;
+    }
+
+    simdjson::simdjson_result<od::document> iterate(od::parser& parser) {
+        std::string& text = doc_.text_;
+        return parser.iterate(text.data(), doc_.text_size_, text.capacity());
+    }
+
+    // Makes a finished value the document's root.
+    void hand_over(std::uint64_t root) {
+        doc_.nodes_.push_back(root);
+        doc_.root_ = static_cast<std::uint32_t>(doc_.nodes_.size() - 1);
+    }
+
+    // Empties the document (but not the text) for the next member.
+    void start_member() {
+        doc_.nodes_.clear();
+        doc_.numbers_.clear();
+        doc_.unescaped_.clear();
+    }
+
+    bool members(od::value& value, const json_member_handler& each) {
+        od::json_type type{};
+        if (auto error = value.type().get(type)) {
+            return fail(error);
+        }
+        if (type == od::json_type::object) {
+            return fields(value, 1, [&](od::field& field) {
+                start_member();
+                std::uint64_t key = 0;
+                std::uint64_t child = 0;
+                if (!string_node(field.key().raw(), key) || !this->value(field.value(), 2, child)) {
+                    return false;
+                }
+                hand_over(child);
+                // Only now: building the value may have moved the unescaped strings.
+                each(doc_.text_at(json_node::low_of(key), json_node::length_of(key)), doc_.root());
+                return true;
+            });
+        }
+        return elements(value, 1, [&](od::value& element) {
+            start_member();
+            std::uint64_t child = 0;
+            if (!this->value(element, 2, child)) {
+                return false;
+            }
+            hand_over(child);
+            each({}, doc_.root());
+            return true;
+        });
+    }
     // Large node lists fill faster in 2 MB pages: far fewer page faults.
     static void prefer_huge_pages(std::vector<std::uint64_t>& v) {
         constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
@@ -90,33 +184,34 @@ class json_builder {
         return false;
     }
 
+    bool fail_plain(std::string message) {
+        error_ = std::move(message);
+        return false;
+    }
+
+    bool nothing_after(od::document& document) {
+        const char* rest = nullptr;
+        return document.current_location().get(rest) != simdjson::SUCCESS || fail("text after the value");
+    }
+
     bool root_value(od::document& document, std::uint64_t& out) {
         bool scalar = false;
         if (auto error = document.is_scalar().get(scalar)) {
             return fail(error);
         }
         if (!scalar) {
-            od::value value;
-            if (auto error = document.get_value().get(value)) {
-                return fail(error);
-            }
-            if (!this->value(value, 1, out)) {
-                return false;
-            }
-            const char* rest = nullptr;
-            if (!document.current_location().get(rest)) {
-                return fail("text after the value");
-            }
-            return true;
+            return root_container(document, [&](od::value& value) { return this->value(value, 1, out); });
         }
-        if (!root_scalar(document, out)) {
-            return false;
+        return root_scalar(document, out) && (trailing_checked_ || nothing_after(document));
+    }
+
+    // An object or an array at the top, read by `read`, with nothing after it.
+    template <class reader> bool root_container(od::document& document, reader&& read) {
+        od::value value;
+        if (auto error = document.get_value().get(value)) {
+            return fail(error);
         }
-        const char* rest = nullptr;
-        if (!trailing_checked_ && !document.current_location().get(rest)) {
-            return fail("text after the value");
-        }
-        return true;
+        return read(value) && nothing_after(document);
     }
 
     // A scalar document is read through the document itself, which also refuses text after the value.
@@ -142,7 +237,7 @@ class json_builder {
         return number_node(number, out);
     }
 
-    bool value(od::value value, std::size_t depth, std::uint64_t& out) {
+    bool value(od::value& value, std::size_t depth, std::uint64_t& out) {
         od::json_type type{};
         if (auto error = value.type().get(type)) {
             return fail(error);
@@ -206,7 +301,8 @@ class json_builder {
         }
     }
 
-    bool object(od::value value, std::size_t depth, std::uint64_t& out) {
+    // Hands each member of an object at this depth to `take`, which gives false to stop.
+    template <class taker> bool fields(od::value& value, std::size_t depth, taker&& take) {
         if (depth > max_depth_) {
             return fail("nested too deeply");
         }
@@ -214,27 +310,19 @@ class json_builder {
         if (auto error = value.get_object().get(object)) {
             return fail(error);
         }
-        std::size_t start = scratch_.size();
         for (auto field_result : object) {
-            od::field field;
-            if (auto error = std::move(field_result).get(field)) {
+            if (auto error = field_result.error()) {
                 return fail(error);
             }
-            std::uint64_t key = 0;
-            if (!string_node(field.key().raw(), key)) {
+            if (!take(field_result.value_unsafe())) {
                 return false;
             }
-            scratch_.push_back(key);
-            std::uint64_t child = 0;
-            if (!this->value(field.value(), depth + 1, child)) {
-                return false;
-            }
-            scratch_.push_back(child);
         }
-        return close(json_node::object_tag, start, (scratch_.size() - start) / 2, out);
+        return true;
     }
 
-    bool array(od::value value, std::size_t depth, std::uint64_t& out) {
+    // Hands each element of an array at this depth to `take`, which gives false to stop.
+    template <class taker> bool elements(od::value& value, std::size_t depth, taker&& take) {
         if (depth > max_depth_) {
             return fail("nested too deeply");
         }
@@ -242,19 +330,48 @@ class json_builder {
         if (auto error = value.get_array().get(array)) {
             return fail(error);
         }
-        std::size_t start = scratch_.size();
         for (auto element_result : array) {
-            od::value element;
-            if (auto error = element_result.get(element)) {
+            if (auto error = element_result.error()) {
                 return fail(error);
             }
-            std::uint64_t child = 0;
-            if (!this->value(element, depth + 1, child)) {
+            if (!take(element_result.value_unsafe())) {
                 return false;
             }
-            scratch_.push_back(child);
         }
-        return close(json_node::array_tag, start, scratch_.size() - start, out);
+        return true;
+    }
+
+    bool object(od::value& value, std::size_t depth, std::uint64_t& out) {
+        const std::size_t start = scratch_.size();
+        return fields(value, depth,
+                      [&](od::field& field) {
+                          std::uint64_t key = 0;
+                          if (!string_node(field.key().raw(), key)) {
+                              return false;
+                          }
+                          scratch_.push_back(key);
+                          std::uint64_t child = 0;
+                          if (!this->value(field.value(), depth + 1, child)) {
+                              return false;
+                          }
+                          scratch_.push_back(child);
+                          return true;
+                      }) &&
+               close(json_node::object_tag, start, (scratch_.size() - start) / 2, out);
+    }
+
+    bool array(od::value& value, std::size_t depth, std::uint64_t& out) {
+        const std::size_t start = scratch_.size();
+        return elements(value, depth,
+                        [&](od::value& element) {
+                            std::uint64_t child = 0;
+                            if (!this->value(element, depth + 1, child)) {
+                                return false;
+                            }
+                            scratch_.push_back(child);
+                            return true;
+                        }) &&
+               close(json_node::array_tag, start, scratch_.size() - start, out);
     }
 
     // Moves a finished container's children from the scratch stack to the node list.
@@ -476,6 +593,11 @@ class json_builder {
 
 json_read_result read_json(std::string text, std::size_t max_depth) {
     return json_builder::read(std::move(text), max_depth);
+}
+
+bool read_json_members(std::string text, const json_member_handler& each, std::string* error,
+                       std::size_t max_depth) {
+    return json_builder::read_members(std::move(text), each, error, max_depth);
 }
 
 } // namespace kr

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,6 +133,31 @@ constexpr std::size_t json_read_padding = 64;
 // fit in 64 bits signed stay integers; other numbers become doubles. Garbage, truncated text, invalid
 // UTF-8, control characters inside strings and nesting deeper than max_depth give an error.
 json_read_result read_json(std::string text, std::size_t max_depth = 512);
+
+// Receives one member of a top-level object (its key) or one element of a top-level array (an empty key).
+using json_member_handler = std::function<void(std::string_view key, json_ref value)>;
+
+// Reads a text whose value is an object or an array one member (or element) at a time, without a document
+// of the whole text: each member's value is built into a small document of its own, handed to `each` in
+// document order, and cleared for the next one. Reading a large table thus takes the text (kept while
+// reading: pass it by move), simdjson's index of it and one member. Depth counts from the top-level value,
+// as in read_json:
+//
+//     bool ok = read_json_members(std::move(body), [&](std::string_view key, json_ref record) {
+//         std::optional<json_ref> name = record.find("name");
+//         if (name && name->is_string()) { names.emplace_back(name->as_string()); }  // copied
+//     }, &error);
+//
+// The key, the value and everything they hand out are valid during the call only: copy what must be kept.
+//
+// Gives true when the whole text was read. Gives false, with the message in *error (when error is not
+// null; empty after a success), for the texts read_json refuses, with its messages, and for a value that
+// is no object or array ("JSON value is not an object or an array"); `each` is not called after the error
+// is found. Some errors (invalid UTF-8, an unclosed string) are found before the first member, most only
+// when the walk reaches them: the members before them have then been handed over already, so a caller
+// that must not use part of a refused text keeps what it takes aside until true comes back.
+bool read_json_members(std::string text, const json_member_handler& each, std::string* error,
+                       std::size_t max_depth = 512);
 
 // Node layout, shared by the reader and the views.
 namespace json_node {

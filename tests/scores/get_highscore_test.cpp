@@ -165,8 +165,12 @@ TEST_F(get_highscore_test, a_failed_load_or_a_body_that_is_no_table_offers_a_ref
         const char* isi;
         int status;
     };
-    for (const kasus& k : {kasus{"<html>Bad gateway</html>", 200}, kasus{"42", 200}, kasus{"{\"a\":", 200},
-                           kasus{R"({"error":"Permission denied"})", 401}}) {
+    // A table broken after its first records shows none of them.
+    for (const kasus& k :
+         {kasus{"<html>Bad gateway</html>", 200}, kasus{"42", 200}, kasus{"{\"a\":", 200},
+          kasus{R"({"a":{"userName":"Ani","userScore":5},"b":{"userName":"Bayu","us)", 200},
+          kasus{R"([{"userName":"Ani","userScore":5},{"userName":"Bayu","userScore":?}])", 200},
+          kasus{R"({"error":"Permission denied"})", 401}}) {
         SCOPED_TRACE(k.isi);
         server_tertahan tertahan(k.isi, k.status);
         tertahan.lepas();

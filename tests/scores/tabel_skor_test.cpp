@@ -15,22 +15,20 @@ namespace {
 
 using pasangan = std::vector<std::pair<std::string, std::int32_t>>;
 
-pasangan sebagai_pasangan(const std::vector<catatan_skor>& semua) {
+// Records as read or as kept.
+template <class rekaman> pasangan sebagai_pasangan(const std::vector<rekaman>& semua) {
     pasangan hasil;
-    for (const catatan_skor& c : semua) {
+    for (const rekaman& c : semua) {
         hasil.emplace_back(std::string(c.userName), c.userScore);
     }
     return hasil;
 }
 
-// The records of a body, or nothing when it is no table.
+// The records of a body, or nothing when it is not JSON or no table.
 std::optional<pasangan> baca(const std::string& isi) {
-    json_read_result r = read_json(isi);
-    EXPECT_TRUE(r.ok()) << r.error();
     pasangan hasil;
-    if (!baca_catatan(r.document().root(), [&](const catatan_skor& c) {
-            hasil.emplace_back(std::string(c.userName), c.userScore);
-        })) {
+    if (!baca_catatan(
+            isi, [&](const catatan_skor& c) { hasil.emplace_back(std::string(c.userName), c.userScore); })) {
         return std::nullopt;
     }
     return hasil;
@@ -84,6 +82,16 @@ TEST(baca_catatan, a_value_that_is_no_table_is_not_read) {
     }
 }
 
+TEST(baca_catatan, a_body_that_is_not_json_or_breaks_partway_is_refused) {
+    for (const char* isi : {"", "<html>Bad gateway</html>", R"({"a":)",
+                            R"({"a":{"userName":"Ani","userScore":5},"b":{"userName":"Bayu","userScore":)",
+                            R"({"a":{"userName":"Ani","userScore":5},"b":{"userName":"Bayu","userScore":x}})",
+                            R"([{"userName":"Ani","userScore":5},{"userName":"Bayu"])",
+                            R"({"a":{"userName":"Ani","userScore":5}} {})"}) {
+        EXPECT_EQ(baca(isi), std::nullopt) << isi;
+    }
+}
+
 std::vector<catatan_skor> dari_skor(const std::vector<std::int32_t>& skor, std::vector<std::string>& nama) {
     nama.clear();
     for (std::size_t i = 0; i < skor.size(); ++i) {
@@ -103,6 +111,21 @@ TEST(skor_terbaik, highest_first_with_equal_scores_in_the_order_of_the_body) {
     EXPECT_EQ(terbaik(dari_skor({5, 9, 9, 9, 1}, nama), 2), (pasangan{{"p1", 9}, {"p2", 9}}));
     EXPECT_TRUE(terbaik(dari_skor({}, nama), 10).empty());
     EXPECT_TRUE(terbaik(dari_skor({3, 4}, nama), 0).empty());
+}
+
+TEST(skor_terbaik, keeps_its_own_copy_of_the_names_it_keeps) {
+    skor_terbaik pilihan(2);
+    {
+        std::string nama = "Ani";
+        pilihan.tambah({nama, 5});
+        nama = "Bayu dengan nama yang panjang sekali";
+        pilihan.tambah({nama, 7});
+        nama = "Citra";
+        pilihan.tambah({nama, 1});
+        nama.assign(40, 'x');
+    }
+    EXPECT_EQ(sebagai_pasangan(pilihan.hasil()),
+              (pasangan{{"Bayu dengan nama yang panjang sekali", 7}, {"Ani", 5}}));
 }
 
 TEST(skor_terbaik, is_the_head_of_the_insertion_sort_on_many_random_tables) {

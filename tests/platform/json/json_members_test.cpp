@@ -1,0 +1,163 @@
+// Reading the members of a top-level object or array one at a time.
+#include "platform/json/json_value.h"
+#include "platform/json/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kr {
+namespace {
+
+// What was handed over, one "key=value" per member, the value written back as compact JSON.
+struct members_read {
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> members;
+};
+
+members_read read_members(const std::string& text, std::size_t max_depth = 512) {
+    members_read read;
+    read.error = "not cleared";
+    read.ok = read_json_members(
+        text,
+        [&](std::string_view key, json_ref value) {
+            read.members.push_back(std::string(key) + "=" + to_json(value));
+        },
+        &read.error, max_depth);
+    return read;
+}
+
+struct members_case {
+    std::string text;
+    std::vector<std::string> members;
+};
+
+TEST(json_members, hands_members_and_elements_in_document_order_with_nested_values_whole) {
+    const std::string long_escaped = std::string(200, 'x') + "\\n" + std::string(200, 'y');
+    const std::vector<members_case> cases = {
+        {R"( { "z" : 1, "a" : [true, false, null, "x"], "m" : {"k": {"d": [1, {"e": 2}]}}, "z" : "dup" } )",
+         {"z=1", R"(a=[true,false,null,"x"])", R"(m={"k":{"d":[1,{"e":2}]}})", R"(z="dup")"}},
+        {R"([3, null, {"a": "b"}, [[]], "s"])", {"=3", "=null", R"(={"a":"b"})", "=[[]]", R"(="s")"}},
+        {R"({"":{},"e":[]})", {"={}", "e=[]"}},
+        {"{}", {}},
+        {" [ ] ", {}},
+        // An escaped key stays right while its long escaped value is unescaped after it.
+        {"{\"na\\u006De\":\"Bu\\u0064i\",\"k\\u00e9\":\"" + long_escaped + "\",\"p\":\"plain\"}",
+         {R"(name="Budi")", "k\xC3\xA9=\"" + long_escaped + "\"", R"(p="plain")"}},
+        {R"({"i":-9223372036854775808,"f":-2.5E-3,"big":123456789012345678901234567890,"t":true})",
+         {"i=-9223372036854775808", "f=-0.0025", "big=1.2345678901234568e+29", "t=true"}},
+        {R"([{"userName":"Ani","userScore":10},null,{"userName":"Budi","userScore":-3}])",
+         {R"(={"userName":"Ani","userScore":10})", "=null", R"(={"userName":"Budi","userScore":-3})"}},
+    };
+    for (const members_case& c : cases) {
+        members_read read = read_members(c.text);
+        EXPECT_TRUE(read.ok) << c.text << ": " << read.error;
+        EXPECT_EQ(read.error, "") << c.text;
+        EXPECT_EQ(read.members, c.members) << c.text;
+    }
+}
+
+TEST(json_members, a_large_table_gives_what_the_whole_document_holds_member_for_member) {
+    for (bool as_array : {false, true}) {
+        std::string body = as_array ? "[" : "{";
+        for (int i = 0; i < 20000; ++i) {
+            std::string name = "p" + std::to_string((i * 7919) % 20000) + (i % 3 == 0 ? "\\u00e9" : "");
+            body += i > 0 ? "," : "";
+            body += as_array ? "" : "\"" + name + "\":";
+            body += i % 101 == 0 ? "null"
+                                 : "{\"userScore\":" + std::to_string(i - 500) + ",\"userName\":\"" + name +
+                                       "\",\"tags\":[" + std::to_string(i * 0.5) +
+                                       ",{\"n\":" + std::to_string(i) + "}]}";
+        }
+        body += as_array ? "]" : "}";
+
+        json_read_result whole = read_json(body);
+        ASSERT_TRUE(whole.ok()) << whole.error();
+        const json_ref table = whole.document().root();
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            expected.push_back(as_array
+                                   ? "=" + to_json(table.at(i))
+                                   : std::string(table.member(i).key) + "=" + to_json(table.member(i).value));
+        }
+        members_read read = read_members(body);
+        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_EQ(read.members.size(), 20000u);
+        EXPECT_EQ(read.members, expected) << (as_array ? "array" : "object");
+    }
+}
+
+struct broken_case {
+    std::string text;
+    // The members handed over before the walk reached the error.
+    std::vector<std::string> before;
+};
+
+TEST(json_members, reports_garbage_and_truncated_text_with_read_json_message_and_hands_nothing_after_it) {
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
+    const std::vector<broken_case> cases = {
+        {"", {}},
+        {"   ", {}},
+        {"<html>Bad gateway</html>", {}},
+        {"{", {}},
+        {R"({"a":1,"b":2,"c":tru,"d":4})", {"a=1", "b=2"}},
+        {R"({"a":1,"b":{"c":[1,2}},"d":4})", {"a=1"}},
+        {R"({"a":1,"b":,"c":3})", {"a=1"}},
+        {R"([1,2,,3])", {"=1", "=2"}},
+        {R"({"a":{"x":1},"b":{"x":)", {R"(a={"x":1})"}},
+        {R"({"a":1,"b":2)", {"a=1", "b=2"}},
+        {"[1,2,", {"=1", "=2"}},
+        {R"({"a":1,"b":"xyz)", {}},
+        {R"({"a":1,"b":"\ud800"})", {"a=1"}},
+        {"{\"a\":1,\"b\":\"\xFF\"}", {}},
+        {R"({"a":1,})", {"a=1"}},
+        {R"({"a":1} x)", {"a=1"}},
+        {"[1] [2]", {"=1"}},
+        {R"({"a":1,"b":)" + deep + "}", {"a=1"}},
+        {"nul", {}},
+        {"nulll", {}},
+        {"01", {}},
+        {"1 2", {}},
+    };
+    for (const broken_case& c : cases) {
+        members_read read = read_members(c.text);
+        EXPECT_FALSE(read.ok) << c.text;
+        EXPECT_EQ(read.error, read_json(c.text).error()) << c.text;
+        EXPECT_EQ(read.error.rfind("invalid JSON: ", 0), 0u) << c.text << ": " << read.error;
+        EXPECT_EQ(read.members, c.before) << c.text;
+    }
+}
+
+TEST(json_members, a_top_level_value_that_is_no_object_or_array_is_refused) {
+    for (const char* text : {"7", " -2.5 ", "\"x\"", "true", "null", "18446744073709551616"}) {
+        members_read read = read_members(text);
+        EXPECT_FALSE(read.ok) << text;
+        EXPECT_EQ(read.error, "JSON value is not an object or an array") << text;
+        EXPECT_TRUE(read.members.empty()) << text;
+    }
+}
+
+TEST(json_members, depth_counts_from_the_top_level_value_as_in_read_json) {
+    const std::string text = "[1," + std::string(99, '[') + std::string(99, ']') + "]";
+    EXPECT_TRUE(read_members(text, 100).ok);
+    EXPECT_TRUE(read_json(text, 100).ok());
+    members_read shallow = read_members(text, 99);
+    EXPECT_FALSE(shallow.ok);
+    EXPECT_EQ(shallow.error, read_json(text, 99).error());
+    EXPECT_EQ(shallow.members, std::vector<std::string>{"=1"});
+    EXPECT_FALSE(read_members("{}", 0).ok);
+}
+
+TEST(json_members, the_error_may_be_left_unread) {
+    int handed = 0;
+    EXPECT_TRUE(
+        read_json_members(R"({"a":1,"b":2})", [&](std::string_view, json_ref) { ++handed; }, nullptr));
+    EXPECT_FALSE(
+        read_json_members(R"({"a":1,"b":})", [&](std::string_view, json_ref) { ++handed; }, nullptr));
+    EXPECT_EQ(handed, 3);
+}
+
+} // namespace
+} // namespace kr
