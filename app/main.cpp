@@ -1,9 +1,15 @@
 #include "app/game.h"
 #include "app/options.h"
 
+#include <malloc.h>
+
 #include <iostream>
 
 int main(int argc, char** argv) {
+    // Pictures and rendered texts are rasterised into buffers of hundreds of kilobytes to a few megabytes.
+    // A fixed threshold keeps every such buffer in its own mapping, handed back when freed; glibc's own
+    // threshold rises after the first large free and then leaves them in the heap, which only grows.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const kr::parsed_options parsed = kr::parse_options(argc, argv);
     if (parsed.message) {
         (parsed.status == 0 ? std::cout : std::cerr) << *parsed.message;
