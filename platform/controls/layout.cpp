@@ -23,6 +23,22 @@ void place_top_left(object& child, float left, float top, const rect_area& paren
     child.set_local_position({x, y, child.local_position().z});
 }
 
+// Hands `place` each active child of `parent` in order, with its rectangle (null when it has none) anchored
+// at the centre, so that the layout alone decides where it stands.
+template <class F> void for_each_laid_out_child(object& parent, F&& place) {
+    for (std::size_t i = 0; i < parent.child_count(); ++i) {
+        object& c = *parent.child(i);
+        if (!c.active_self()) {
+            continue;
+        }
+        rect_transform* r = c.rect();
+        if (r != nullptr) {
+            r->anchor_min = r->anchor_max = {0.5f, 0.5f};
+        }
+        place(c, r);
+    }
+}
+
 void grow_height(object& obj, float height) {
     rect_transform* r = obj.rect();
     if (r == nullptr || r->anchor_min.y != r->anchor_max.y) {
@@ -45,13 +61,8 @@ void grid_layout::on_layout() {
                 : 1;
     }
     std::int32_t index = 0;
-    for (std::size_t i = 0; i < self.child_count(); ++i) {
-        object& c = *self.child(i);
-        if (!c.active_self()) {
-            continue;
-        }
-        if (rect_transform* r = c.rect()) {
-            r->anchor_min = r->anchor_max = {0.5f, 0.5f};
+    for_each_laid_out_child(self, [&](object& c, rect_transform* r) {
+        if (r != nullptr) {
             r->size_delta = cell_size;
         }
         const std::int32_t col = index % per_row;
@@ -59,7 +70,7 @@ void grid_layout::on_layout() {
         place_top_left(c, padding.x + static_cast<float>(col) * step_x,
                        padding.y + static_cast<float>(row) * (cell_size.y + spacing.y), area);
         ++index;
-    }
+    });
     if (fit_height) {
         const std::int32_t rows = (index + per_row - 1) / per_row;
         grow_height(self, padding.y * 2 + static_cast<float>(rows) * cell_size.y +
@@ -72,19 +83,14 @@ void vertical_layout::on_layout() {
     const rect_area area = self.local_rect();
     float top = padding.y;
     std::int32_t placed = 0;
-    for (std::size_t i = 0; i < self.child_count(); ++i) {
-        object& c = *self.child(i);
-        if (!c.active_self()) {
-            continue;
-        }
-        if (rect_transform* r = c.rect()) {
-            r->anchor_min = r->anchor_max = {0.5f, 0.5f};
+    for_each_laid_out_child(self, [&](object& c, rect_transform* r) {
+        if (r != nullptr) {
             r->size_delta.x = area.width - padding.x * 2;
         }
         place_top_left(c, padding.x, top, area);
         top += c.local_rect().height + spacing;
         ++placed;
-    }
+    });
     if (fit_height) {
         grow_height(self, top - (placed > 0 ? spacing : 0.0f) + padding.y);
     }
