@@ -11,9 +11,10 @@ Usage: check_mata_uang.py [path] [--iso FILE]
 Exits 1 on any fault.
 """
 import json
-import os
 import re
 import sys
+
+from packaged_text import Faults, read_packaged
 
 
 def main():
@@ -25,25 +26,10 @@ def main():
         del args[k:k + 2]
         iso = {e["alpha_3"]: e["name"]
                for e in json.load(open(iso_path, encoding="utf-8"))["4217"]}
-    here = os.path.dirname(os.path.abspath(__file__))
-    path = args[0] if args else os.path.join(
-        here, "..", "assets", "text", "mata_uang.txt")
-    raw = open(path, "rb").read()
-    faults = []
-
-    def fault(msg):
-        faults.append(msg)
-        print("FAULT: " + msg)
-
-    try:
-        text = raw.decode("utf-8")
-    except UnicodeDecodeError as e:
-        print("FAULT: not UTF-8: %s" % e)
+    fault = Faults()
+    text = read_packaged(args, "mata_uang.txt", fault)
+    if text is None:
         return 1
-    if text.startswith("\ufeff"):
-        fault("byte order mark at start")
-    if "\r" in text:
-        fault("carriage return in file")
     if "_" in text:
         fault("underscore in file")
     if text.endswith("\n"):
@@ -88,8 +74,8 @@ def main():
     print()
     print("lines: %d, countries: %d distinct, codes: %d distinct"
           % (len(lines), len(countries), len(codes)))
-    print("faults: %d" % len(faults))
-    return 1 if faults else 0
+    print("faults: %d" % len(fault))
+    return 1 if len(fault) else 0
 
 
 if __name__ == "__main__":

@@ -9,8 +9,9 @@ option of record i is at field KUNCI_MUDAH[i].
 Usage: check_soal.py [path]   (default: assets/text/soal.txt beside tools/)
 Prints every record with its right option and exits 1 on any fault.
 """
-import os
 import sys
+
+from packaged_text import Faults, read_packaged
 
 KUNCI_MUDAH = [2, 4, 1, 3, 1, 3, 1, 2, 2, 4,
                1, 1, 3, 1, 2, 2, 4, 3, 4, 2,
@@ -42,25 +43,10 @@ def teks_nominal(n):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        here, "..", "assets", "text", "soal.txt")
-    raw = open(path, "rb").read()
-    faults = []
-
-    def fault(msg):
-        faults.append(msg)
-        print("  FAULT: " + msg)
-
-    try:
-        text = raw.decode("utf-8")
-    except UnicodeDecodeError as e:
-        print("FAULT: not UTF-8: %s" % e)
+    fault = Faults("  ")
+    text = read_packaged(sys.argv[1:], "soal.txt", fault)
+    if text is None:
         return 1
-    if "\r" in text:
-        fault("carriage return in file")
-    if text.startswith("\ufeff"):
-        fault("byte order mark at start")
 
     data = text.replace("\n", "")
     records = data.split("_")
@@ -119,8 +105,8 @@ def main():
     print()
     print("guard keys: %d distinct of %d records" % (len(keys), len(records)))
     print("sums checked: %d" % len(HITUNGAN))
-    print("faults: %d" % len(faults))
-    return 1 if faults else 0
+    print("faults: %d" % len(fault))
+    return 1 if len(fault) else 0
 
 
 if __name__ == "__main__":
