@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kr {
@@ -12,7 +13,32 @@ class object;
 class scene_runtime;
 struct component_type;
 
+// The hooks a frame calls on every component that has them; a frame walks only the objects whose subtree
+// holds such a component, so a component without per-frame work costs a frame nothing.
+enum class frame_hook : std::uint8_t { update, layout };
+inline constexpr std::size_t frame_hook_count = 2;
+
 // The base of every behaviour component and control. All hooks are empty by default.
+//
+// Lifecycle: a scene loads whole before any hook runs; then on_enable() runs for the active components in
+// hierarchy order (depth first, components in their order on the object). A frame runs: layout, input
+// (on_pointer_down/on_press, on_drag, on_pointer_up/on_release), the pending start()s, update()s, the due
+// routines, the service pollers, the deferred destruction, a requested scene change, layout again.
+//
+// Per-frame work is opt-in: a component type that declares update() or on_layout() (itself or through a
+// base class between it and component) is registered as having that hook, and only those are called in
+// the frame walks. A component made outside the registry is taken to have both.
+//
+// Changing the tree while it is walked (in a hook called by the update, layout, activation or input walk):
+//  - parent changes (object::set_parent) apply at once; the walk in progress still visits each object it
+//    began with exactly once, in the order they had when it began;
+//  - activations (object::set_active) apply at once and run their on_enable()/on_disable() at once; the walk
+//    calls a component only if it is active in the hierarchy when its turn comes, so hiding a later object
+//    stops its hooks in the same walk;
+//  - clones (scene_runtime::clone) are built and enabled at once but join from the next walk (their start()
+//    is pending anyway); a layout asked for during the layout walk runs once more right after it;
+//  - destruction waits for the end of the frame, as always; a scene replaced at once (load_scene_now) ends
+//    the walk.
 class component {
   public:
     component() = default;
@@ -49,6 +75,8 @@ class component {
     void stop_all_routines();
 
     bool started() const { return started_; }
+    // Whether the frame walks call this hook on this component.
+    bool has_hook(frame_hook h) const { return hooks_[static_cast<std::size_t>(h)]; }
 
   private:
     friend class object;
@@ -60,7 +88,15 @@ class component {
     const component_type* type_ = nullptr;
     bool started_ = false;
     bool start_pending_ = false;
+    bool enabled_ = false;
+    bool hooks_[frame_hook_count] = {true, true};
     std::vector<std::uint64_t> routines_;
 };
+
+// Whether C itself, or a class between it and component, declares that hook.
+template <class C>
+inline constexpr bool declares_update = !std::is_same_v<decltype(&C::update), void (component::*)()>;
+template <class C>
+inline constexpr bool declares_layout = !std::is_same_v<decltype(&C::on_layout), void (component::*)()>;
 
 } // namespace kr

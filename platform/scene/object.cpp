@@ -59,9 +59,16 @@ void object::propagate_activation(bool now_active) {
             }
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i]->active_self_) {
-            children_[i]->propagate_activation(now_active);
+    // A hook may move children away or add some: pass it on to the children this object had, each only while
+    // it is still here.
+    std::vector<object*> had;
+    had.reserve(children_.size());
+    for (const auto& c : children_) {
+        had.push_back(c.get());
+    }
+    for (object* c : had) {
+        if (c->parent_ == this && c->active_self_) {
+            c->propagate_activation(now_active);
         }
     }
 }
@@ -88,6 +95,7 @@ object* object::find_child(std::string_view name) const {
 
 object* object::add_child(std::unique_ptr<object> child) {
     child->parent_ = this;
+    count_hooks(child->hooked_below_, true);
     children_.push_back(std::move(child));
     return children_.back().get();
 }
@@ -101,7 +109,16 @@ std::unique_ptr<object> object::detach_child(object* child) {
     std::unique_ptr<object> owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
+    count_hooks(owned->hooked_below_, false);
     return owned;
+}
+
+void object::count_hooks(const hook_counts& n, bool add) {
+    for (object* o = this; o != nullptr; o = o->parent_) {
+        for (std::size_t h = 0; h < n.size(); ++h) {
+            o->hooked_below_[h] = add ? o->hooked_below_[h] + n[h] : o->hooked_below_[h] - n[h];
+        }
+    }
 }
 
 void object::set_parent(object* new_parent) {
@@ -216,6 +233,11 @@ vec3 object::world_scale() const {
 
 component* object::add_component(std::unique_ptr<component> c) {
     c->owner_ = this;
+    hook_counts n{};
+    for (std::size_t h = 0; h < n.size(); ++h) {
+        n[h] = c->has_hook(static_cast<frame_hook>(h)) ? 1 : 0;
+    }
+    count_hooks(n, true);
     components_.push_back(std::move(c));
     return components_.back().get();
 }

@@ -3,6 +3,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,8 @@ class object {
     // Finds a direct child by name.
     object* find_child(std::string_view name) const;
     object* add_child(std::unique_ptr<object> child);
-    // Moves this object under another parent (nullptr: a root), keeping its world position and scale.
+    // Moves this object under another parent (nullptr: a root), keeping its world position and scale. During
+    // a walk it applies at once and the walk still visits every object once (see component.h).
     void set_parent(object* parent);
 
     vec3 local_position() const;
@@ -93,6 +95,8 @@ class object {
     }
     component* add_component(std::unique_ptr<component> c);
     const std::vector<std::unique_ptr<component>>& components() const { return components_; }
+    // How many components in this subtree (this object's own too) have that per-frame hook, active or not.
+    std::uint32_t hooked_below(frame_hook h) const { return hooked_below_[static_cast<std::size_t>(h)]; }
 
     bool destroy_pending() const { return destroy_pending_; }
     bool persistent() const { return persistent_; }
@@ -111,6 +115,9 @@ class object {
 
     void propagate_activation(bool now_active);
     std::unique_ptr<object> detach_child(object* child);
+    using hook_counts = std::array<std::uint32_t, frame_hook_count>;
+    // Adds (or takes away) a subtree's hook counts to this object and its ancestors.
+    void count_hooks(const hook_counts& n, bool add);
     vec2 rect_size() const;
     vec3 anchor_reference() const;
 
@@ -124,6 +131,7 @@ class object {
     std::optional<rect_transform> rect_;
     std::optional<vec2> fixed_rect_size_;
     std::vector<std::unique_ptr<component>> components_;
+    hook_counts hooked_below_{};
     bool destroy_pending_ = false;
     bool persistent_ = false;
     bool template_ = false;

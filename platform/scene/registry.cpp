@@ -38,6 +38,8 @@ const component_type* registry::find(std::type_index t) const {
 std::unique_ptr<component> registry::create(const component_type& t) const {
     std::unique_ptr<component> c = t.create();
     c->type_ = &t;
+    c->hooks_[static_cast<std::size_t>(frame_hook::update)] = t.updates;
+    c->hooks_[static_cast<std::size_t>(frame_hook::layout)] = t.lays_out;
     return c;
 }
 

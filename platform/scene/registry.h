@@ -81,6 +81,9 @@ struct component_type {
     std::string name;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<component>()> create;
+    // The per-frame hooks the type declares (see frame_hook).
+    bool updates = true;
+    bool lays_out = true;
     std::vector<field_desc> fields;
     std::vector<op_desc> ops;
 
@@ -427,6 +430,8 @@ class registry {
         t->name = name;
         t->type = typeid(C);
         t->create = [] { return std::make_unique<C>(); };
+        t->updates = declares_update<C>;
+        t->lays_out = declares_layout<C>;
         component_type& ref = *t;
         by_index_[typeid(C)] = t.get();
         by_name_[std::move(name)] = std::move(t);

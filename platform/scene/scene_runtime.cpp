@@ -98,6 +98,7 @@ void scene_runtime::load_scene_text(const std::string& name, std::string_view te
 }
 
 void scene_runtime::clear_scene() {
+    ++scene_epoch_;
     for (auto& r : roots_) {
         if (r->active_in_hierarchy()) {
             walk(*r, [this](object& o) {
@@ -359,7 +360,13 @@ void scene_runtime::forget_references(const std::unordered_set<const object*>& g
 
 // ---- activation
 
+// A component hears on_enable() and on_disable() in turn, never one twice: a hook that moves objects during
+// the activation walk cannot make it hear one again.
 void scene_runtime::on_activated(component& c) {
+    if (c.enabled_) {
+        return;
+    }
+    c.enabled_ = true;
     if (!c.started_ && !c.start_pending_) {
         c.start_pending_ = true;
         pending_starts_.push_back(&c);
@@ -369,6 +376,10 @@ void scene_runtime::on_activated(component& c) {
 
 void scene_runtime::on_deactivated(component& c) {
     c.stop_all_routines();
+    if (!c.enabled_) {
+        return;
+    }
+    c.enabled_ = false;
     c.on_disable();
 }
 
@@ -411,51 +422,80 @@ void scene_runtime::run_pending_starts() {
     }
 }
 
-// Below a parent known to be active, an object's own flag tells whether it is active, so a walk costs
-// nothing per level; only when a hook has changed what is active since the parent was checked (it hid an
-// ancestor, say) does the whole chain have to be asked again.
-template <class F> void scene_runtime::walk_active(object& o, std::uint64_t checked_at, F& visit) {
-    if (!o.active_self()) {
-        return;
-    }
-    if (checked_at != activity_changes_) {
-        if (!o.active_in_hierarchy()) {
-            return;
+void scene_runtime::collect_hooked(object& o, frame_hook hook, bool active, std::vector<walk_entry>& out) {
+    active = active && o.active_self();
+    for (const auto& c : o.components()) {
+        if (c->has_hook(hook)) {
+            out.push_back({c.get(), active});
         }
-        checked_at = activity_changes_;
     }
-    visit(o);
     for (std::size_t i = 0; i < o.child_count(); ++i) {
-        walk_active(*o.child(i), checked_at, visit);
+        object& child = *o.child(i);
+        if (child.hooked_below(hook) > 0) {
+            collect_hooked(child, hook, active, out);
+        }
     }
 }
 
-template <class F> void scene_runtime::walk_all_active(F&& visit) {
-    for (auto* list : {&roots_, &persistent_roots_}) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            // A root has no ancestors: its own flag is the whole answer.
-            walk_active(*(*list)[i], activity_changes_, visit);
+// The walk goes over a list made when it began, so that a hook that moves, clones or shows objects cannot
+// make it skip or repeat one; whether each is active is asked again only once activity has changed.
+template <class F> void scene_runtime::walk_hooked(frame_hook hook, F&& call) {
+    if (walk_depth_ == walk_lists_.size()) {
+        walk_lists_.emplace_back();
+    }
+    std::vector<walk_entry>& list = walk_lists_[walk_depth_];
+    list.clear();
+    for (const auto* roots : {&roots_, &persistent_roots_}) {
+        for (const auto& r : *roots) {
+            if (r->hooked_below(hook) > 0) {
+                collect_hooked(*r, hook, true, list);
+            }
+        }
+    }
+    ++walk_depth_;
+    struct depth_guard {
+        std::size_t& depth;
+        ~depth_guard() { --depth; }
+    } guard{walk_depth_};
+    const std::uint64_t epoch = scene_epoch_;
+    const std::uint64_t activity = activity_changes_;
+    for (const walk_entry& e : list) {
+        if (scene_epoch_ != epoch) {
+            return;
+        }
+        if (activity == activity_changes_ ? e.active : e.c->owner().active_in_hierarchy()) {
+            call(*e.c);
         }
     }
 }
 
 void scene_runtime::run_updates() {
-    walk_all_active([](object& o) {
-        for (std::size_t i = 0; i < o.components().size(); ++i) {
-            component& c = *o.components()[i];
-            if (c.started_) {
-                c.update();
-            }
+    walk_hooked(frame_hook::update, [](component& c) {
+        if (c.started_) {
+            c.update();
         }
     });
 }
 
 void scene_runtime::layout() {
-    walk_all_active([](object& o) {
-        for (const auto& c : o.components()) {
-            c->on_layout();
-        }
-    });
+    if (laying_out_) {
+        layout_again_ = true;
+        return;
+    }
+    laying_out_ = true;
+    struct flag_guard {
+        bool& flag;
+        ~flag_guard() { flag = false; }
+    } guard{laying_out_};
+    lay_out_once();
+    if (layout_again_) {
+        layout_again_ = false;
+        lay_out_once();
+    }
+}
+
+void scene_runtime::lay_out_once() {
+    walk_hooked(frame_hook::layout, [](component& c) { c.on_layout(); });
 }
 
 void scene_runtime::process_input() {

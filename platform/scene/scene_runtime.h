@@ -7,6 +7,7 @@
 #include "platform/scene/services.h"
 
 #include <array>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,6 +70,7 @@ class scene_runtime {
     // One frame: input, pending starts, updates, due routines, service callbacks, destruction, scene change.
     void step_frame(double seconds);
     // Lays out canvases and layout groups for the current screen; the frame step and the renderer call it.
+    // Asked for during the layout walk, it runs once more right after that walk.
     void layout();
     double time() const { return time_; }
     double delta_time() const { return delta_; }
@@ -133,8 +135,17 @@ class scene_runtime {
     void destroy_pending();
     void forget_references(const std::unordered_set<const object*>& gone);
     void deliver_activation(object& root);
-    template <class F> void walk_active(object& o, std::uint64_t checked_at, F& visit);
-    template <class F> void walk_all_active(F&& visit);
+
+    // One step of a frame walk: a component with the hook, and whether it was active when the walk began.
+    struct walk_entry {
+        component* c;
+        bool active;
+    };
+    static void collect_hooked(object& o, frame_hook hook, bool active, std::vector<walk_entry>& out);
+    // Calls `call` on every component with that hook that is active in the hierarchy when its turn comes,
+    // over the tree as it was when the walk began (see component.h for changes made during the walk).
+    template <class F> void walk_hooked(frame_hook hook, F&& call);
+    void lay_out_once();
 
     const registry& types_;
     std::filesystem::path scenes_dir_;
@@ -149,6 +160,13 @@ class scene_runtime {
     std::string scene_name_;
     std::optional<std::string> requested_scene_;
     bool loading_ = false;
+    // Grows by one whenever the scene's objects go, so that a walk over them knows to stop.
+    std::uint64_t scene_epoch_ = 0;
+    // One list per walk in progress (a hook may start a walk of its own: a clone lays out).
+    std::deque<std::vector<walk_entry>> walk_lists_;
+    std::size_t walk_depth_ = 0;
+    bool laying_out_ = false;
+    bool layout_again_ = false;
     // Counts changes of activity, so that a walk knows when its idea of what is active may be out of date.
     std::uint64_t activity_changes_ = 0;
 

@@ -1,5 +1,6 @@
 // What the scene runtime costs per frame and per load:
-//  - one frame of a scene of 1,000 objects whose 1,000 components have an update that does nothing;
+//  - one frame of a scene of 1,000 objects whose 1,000 components have no per-frame work;
+//  - one frame of the same scene whose 1,000 components each count their updates;
 //  - one frame in which 10,000 routines wait and none is due;
 //  - loading a scene file of 1,000 on-screen objects.
 #include "platform/controls/register_controls.h"
@@ -18,9 +19,13 @@ namespace {
 
 constexpr double frame = 1.0 / 60.0;
 
-class idle : public component {
+// No per-frame work: what most of a scene's components are.
+class idle : public component {};
+
+class counting : public component {
   public:
-    void update() override {}
+    void update() override { ++updates; }
+    std::int32_t updates = 0;
 };
 
 // Waits far longer than any benchmark runs.
@@ -41,22 +46,23 @@ registry make_types() {
     registry types;
     register_controls(types);
     types.add<idle>("idle");
+    types.add<counting>("counting");
     types.add<many_waits>("many_waits");
     return types;
 }
 
-// 10 roots of 9 groups of 10 leaves: 1,000 objects three deep, each with one idle component.
-std::string idle_scene() {
+// 10 roots of 9 groups of 10 leaves: 1,000 objects three deep, each with one component of that type.
+std::string tree_scene(const std::string& type) {
+    const std::string component = R"(", "components": [{"type": ")" + type + R"("}])";
     std::string s = R"({"objects": [)";
     for (int r = 0; r < 10; ++r) {
-        s += std::string(r == 0 ? "" : ",") + R"({"name": "r)" + std::to_string(r) +
-             R"(", "components": [{"type": "idle"}], "children": [)";
+        s += std::string(r == 0 ? "" : ",") + R"({"name": "r)" + std::to_string(r) + component +
+             R"(, "children": [)";
         for (int g = 0; g < 9; ++g) {
-            s += std::string(g == 0 ? "" : ",") + R"({"name": "g)" + std::to_string(g) +
-                 R"(", "components": [{"type": "idle"}], "children": [)";
+            s += std::string(g == 0 ? "" : ",") + R"({"name": "g)" + std::to_string(g) + component +
+                 R"(, "children": [)";
             for (int l = 0; l < 10; ++l) {
-                s += std::string(l == 0 ? "" : ",") + R"({"name": "l)" + std::to_string(l) +
-                     R"(", "components": [{"type": "idle"}]})";
+                s += std::string(l == 0 ? "" : ",") + R"({"name": "l)" + std::to_string(l) + component + "}";
             }
             s += "]}";
         }
@@ -86,17 +92,21 @@ std::string screen_scene() {
     return s + "]}]}";
 }
 
-void frame_of_1000_idle_objects(benchmark::State& state) {
+void frame_of_1000_objects(benchmark::State& state, const std::string& type) {
     const registry types = make_types();
     scene_runtime rt(types, ".");
-    rt.load_scene_text("idle", idle_scene(), "idle.json");
+    rt.load_scene_text(type, tree_scene(type), type + ".json");
     rt.step_frame(frame);
     for (auto _ : state) {
         rt.step_frame(frame);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
+    if (type == "counting" && rt.roots()[0]->get<counting>()->updates != state.iterations() + 1) {
+        state.SkipWithError("the updates did not run once a frame");
+    }
 }
-BENCHMARK(frame_of_1000_idle_objects)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame_of_1000_objects, idle, std::string("idle"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame_of_1000_objects, updating, std::string("counting"))->Unit(benchmark::kMicrosecond);
 
 void frame_with_10000_waiting_routines(benchmark::State& state) {
     const registry types = make_types();
