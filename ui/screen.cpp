@@ -1,7 +1,7 @@
 #include "ui/screen.h"
 
-#include "platform/controls/camera.h"
 #include "platform/controls/layout.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/scene_runtime.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "platform/ads/ad_pictures.h"
 
 #include "platform/controls/button.h"
-#include "platform/controls/camera.h"
 #include "platform/controls/graphic.h"
 #include "platform/controls/label.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_runtime.h"
 

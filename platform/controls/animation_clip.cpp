@@ -1,6 +1,6 @@
 #include "platform/controls/animation_clip.h"
 
-#include "platform/render/text_markup.h"
+#include "platform/controls/text_markup.h"
 
 #include <algorithm>
 #include <cmath>

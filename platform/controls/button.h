@@ -3,6 +3,8 @@
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/scene/registry.h"
+// Touch areas belong to the scene runtime, which routes presses by them; they are pressed like buttons.
+#include "platform/scene/touch_area.h"
 
 namespace kr {
 
@@ -30,16 +32,6 @@ class event_trigger : public component {
     bool takes_pointer() const override { return true; }
     void on_pointer_down() override { invoke(on_down); }
     void on_pointer_up() override { invoke(on_up); }
-};
-
-// Makes a scene object pressable: press, release and drag go to its components.
-class touch_area : public component {
-  public:
-    bool enabled = true;
-    // The pressable size around the object's position, for objects without a rectangle (world units).
-    vec2 size{1.0f, 1.0f};
-
-    bool takes_pointer() const override { return enabled; }
 };
 
 } // namespace kr

@@ -2,7 +2,7 @@
 
 #include "platform/controls/animation_player.h"
 #include "platform/controls/button.h"
-#include "platform/controls/camera.h"
+#include "platform/scene/camera.h"
 #include "platform/controls/graphic.h"
 #include "platform/controls/label.h"
 #include "platform/controls/layout.h"

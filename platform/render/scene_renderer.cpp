@@ -1,12 +1,12 @@
 #include "platform/render/scene_renderer.h"
 
 #include "platform/controls/button.h"
-#include "platform/controls/camera.h"
 #include "platform/controls/graphic.h"
 #include "platform/controls/layout.h"
 #include "platform/controls/slider.h"
 #include "platform/device/log.h"
 #include "platform/media/video_player.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/scene_runtime.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/text_markup.h"
+#include "platform/controls/text_markup.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "platform/scene/scene_runtime.h"
 
-#include "platform/controls/button.h"
-#include "platform/controls/camera.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/touch_area.h"
 
 #include <algorithm>
 #include <chrono>

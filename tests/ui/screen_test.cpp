@@ -1,5 +1,5 @@
 // Screen fitting: the camera bands by aspect ratio and the two-column grid.
-#include "platform/controls/camera.h"
+#include "platform/scene/camera.h"
 #include "platform/controls/layout.h"
 #include "ui/screen.h"
 

@@ -1,5 +1,5 @@
 #include "platform/recognizer/banknote_recognizer.h"
-#include "platform/recognizer/recognise_command.h"
+#include "platform/driver/recognise_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Strict scene loading: what a well-formed file gives, and the one message a malformed one gives.
 #include "platform/controls/button.h"
-#include "platform/controls/camera.h"
+#include "platform/scene/camera.h"
 #include "platform/controls/label.h"
 #include "platform/controls/slider.h"
 

@@ -1,6 +1,6 @@
 // Finding, cloning, destroying, moving and keeping objects.
 #include "platform/controls/button.h"
-#include "platform/controls/camera.h"
+#include "platform/scene/camera.h"
 
 #include "tests/platform/scene/scene_fixture.h"
 

@@ -1,5 +1,5 @@
 // Screen pixels, canvas units and world units convert into each other at every window shape.
-#include "platform/controls/camera.h"
+#include "platform/scene/camera.h"
 
 #include "tests/platform/scene/scene_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/recognizer/recognise_command.h"
+#include "platform/driver/recognise_command.h"
 
 #include "platform/recognizer/banknote_recognizer.h"
 

@@ -1,4 +1,4 @@
-#include "platform/controls/camera.h"
+#include "platform/scene/camera.h"
 
 #include "platform/scene/object.h"
 #include "platform/scene/scene_runtime.h"

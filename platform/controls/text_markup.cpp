@@ -1,4 +1,4 @@
-#include "platform/render/text_markup.h"
+#include "platform/controls/text_markup.h"
 
 #include <array>
 #include <cctype>
