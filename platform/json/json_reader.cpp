@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -441,6 +442,17 @@ class json_builder {
     // A name given more than once in an object keeps the value it was given last, in the place where it
     // first stood, as JavaScript's JSON.parse does. Works on the key and value pairs on the scratch stack
     // from start on and gives how many members are left.
+    // Whether the names of the members from start on stand in strictly ascending byte order, as in the
+    // tables the score server and Firebase send: then none repeats.
+    bool names_ascend(std::size_t start, std::size_t count) const {
+        for (std::size_t i = 1; i < count; ++i) {
+            if (key_text(scratch_[start + 2 * i - 2]) >= key_text(scratch_[start + 2 * i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::size_t keep_last_of_each_name(std::size_t start) {
         const std::size_t count = (scratch_.size() - start) / 2;
         // Records have a handful of members: comparing each name with those before it is cheapest there.
@@ -462,23 +474,45 @@ class json_builder {
                     ++kept;
                 }
             }
+        } else if (names_ascend(start, count)) {
+            kept = count;
         } else {
-            // An open-addressing table of the places kept so far, at most half full.
+            // An open-addressing table of the places kept so far, at most half full, each slot holding the
+            // upper half of the name's hash beside its place, so that names are compared only when those
+            // match. A large table lies out of the cache: the slot of the name `ahead` places on is
+            // fetched while this one is looked up.
             const std::size_t slots = std::bit_ceil(2 * count);
-            constexpr std::uint32_t empty = 0xFFFFFFFFu;
+            constexpr std::uint64_t empty = ~std::uint64_t{0};
+            constexpr std::size_t ahead = 16;
             places_.assign(slots, empty);
+            auto hash_of = [&](std::size_t i) {
+                return static_cast<std::uint64_t>(std::hash<std::string_view>{}(key_text(pair_at(i)[0])));
+            };
+            std::array<std::uint64_t, ahead> upcoming{};
+            for (std::size_t i = 0; i < ahead && i < count; ++i) {
+                upcoming[i] = hash_of(i);
+                __builtin_prefetch(&places_[upcoming[i] & (slots - 1)]);
+            }
             for (std::size_t i = 0; i < count; ++i) {
+                const std::uint64_t hash = upcoming[i % ahead];
+                if (i + ahead < count) {
+                    upcoming[i % ahead] = hash_of(i + ahead);
+                    __builtin_prefetch(&places_[upcoming[i % ahead] & (slots - 1)]);
+                }
+                const std::uint64_t tag = hash & 0xFFFFFFFF00000000u;
                 const std::string_view name = key_text(pair_at(i)[0]);
-                std::size_t slot = std::hash<std::string_view>{}(name) & (slots - 1);
-                while (places_[slot] != empty && key_text(pair_at(places_[slot])[0]) != name) {
+                std::size_t slot = hash & (slots - 1);
+                while (places_[slot] != empty &&
+                       ((places_[slot] & 0xFFFFFFFF00000000u) != tag ||
+                        key_text(pair_at(places_[slot] & 0xFFFFFFFFu)[0]) != name)) {
                     slot = (slot + 1) & (slots - 1);
                 }
                 if (places_[slot] == empty) {
-                    places_[slot] = static_cast<std::uint32_t>(kept);
+                    places_[slot] = tag | kept;
                     pair_at(kept)[0] = pair_at(i)[0];
                     ++kept;
                 }
-                pair_at(places_[slot])[1] = pair_at(i)[1];
+                pair_at(places_[slot] & 0xFFFFFFFFu)[1] = pair_at(i)[1];
             }
         }
         scratch_.resize(start + 2 * kept);
@@ -716,7 +750,7 @@ class json_builder {
     json_document& doc_;
     std::size_t max_depth_ = 0;
     std::vector<std::uint64_t> scratch_;
-    std::vector<std::uint32_t> places_;
+    std::vector<std::uint64_t> places_;
     std::string error_;
     bool trailing_checked_ = false;
 };

@@ -52,6 +52,29 @@ TEST(json_reader, reads_documents_and_writes_them_back_in_document_order) {
     }
 }
 
+TEST(json_reader, a_repeated_name_in_a_large_object_keeps_its_last_value) {
+    // Past a handful of members the names are looked up in a table, or only compared with the one before
+    // when they ascend: names given out of order, and in order with one repeated.
+    for (bool ascending : {false, true}) {
+        std::string text = "{";
+        std::string expected = "{";
+        for (int i = 0; i < 40; ++i) {
+            const int n = ascending ? i : (i * 17) % 40;
+            const std::string name = "\"k" + std::to_string(100 + n) + "\":";
+            text += (i > 0 ? "," : "") + name + std::to_string(i);
+            expected += (i > 0 ? "," : "") + name + (n == 7 ? std::string("\"last\"") : std::to_string(i));
+            if (ascending && n == 7) {
+                text += "," + name + "\"middle\"";
+            }
+        }
+        text += ",\"k107\":\"last\"}";
+        expected += "}";
+        json_read_result read = read_json(text);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(to_json(read.document().root()), expected) << text;
+    }
+}
+
 TEST(json_reader, refuses_garbage_with_a_message) {
     std::string deep(600, '[');
     deep += std::string(600, ']');
