@@ -146,7 +146,10 @@ bool score_server::start() {
         return true;
     }
     error_.clear();
-    store_ = tree_store::open({config_.db_path, config_.busy_timeout_ms}, error_);
+    tree_store::settings store_config{.path = config_.db_path, .busy_timeout_ms = config_.busy_timeout_ms};
+    store_config.when_broken =
+        config_.move_broken_db_aside ? tree_store::broken_file::move_aside : tree_store::broken_file::refuse;
+    store_ = tree_store::open(store_config, error_);
     if (!store_) {
         return false;
     }

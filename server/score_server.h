@@ -45,6 +45,10 @@ class score_server {
         // One line per request on standard error: time, method, path, status, duration. Off by default,
         // as the game keeps its diagnostic log for its own lines; kenal-rupiah-skor turns it on.
         access_log log = access_log::off;
+        // A file that is no score database makes start() fail, unless it is to be moved aside as
+        // "<db_path>.broken-<UTC time>" (with its -wal and -shm files, never deleted, logged) for a fresh
+        // table: the game's own file is, a classroom's is not moved without a word.
+        bool move_broken_db_aside = false;
     };
 
     explicit score_server(settings config);

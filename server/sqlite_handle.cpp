@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace kr {
@@ -61,6 +66,7 @@ sqlite_connection::~sqlite_connection() {
 }
 
 bool sqlite_connection::open(const std::string& path, create mode, int busy_timeout_ms) {
+    path_ = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == create::if_missing) {
         flags |= SQLITE_OPEN_CREATE;
@@ -83,6 +89,78 @@ std::string sqlite_connection::error() const {
 
 int sqlite_connection::error_code() const {
     return db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
+}
+
+namespace {
+
+// Why a file operation on path failed, looked up on the file and its folder: SQLite's own system error is
+// often that of a fallback (a file that is missing once it could not be created).
+std::string file_problem(const std::string& path, int system) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    auto denied = [](int error) {
+        return error == EROFS ? "the file system is read-only" : "permission denied";
+    };
+    if (::access(folder.c_str(), F_OK) != 0) {
+        return "its folder does not exist";
+    }
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK | W_OK) != 0) {
+        return denied(errno);
+    }
+    // The log and its index are made next to the file.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return denied(errno);
+    }
+    switch (system) {
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return denied(system);
+    case 0:
+        return {};
+    default:
+        return std::strerror(system);
+    }
+}
+
+} // namespace
+
+std::string sqlite_connection::problem() const {
+    const int code = error_code() & 0xFF;
+    if (code == SQLITE_FULL) {
+        return "the disk is full";
+    }
+    if (code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_READONLY || code == SQLITE_PERM) {
+        std::string why = file_problem(path_, db_ ? sqlite3_system_errno(db_) : 0);
+        if (!why.empty()) {
+            return why;
+        }
+    }
+    switch (code) {
+    case SQLITE_READONLY:
+        return "it is read-only";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return "permission denied";
+    case SQLITE_NOTADB:
+        return "it is not a database";
+    case SQLITE_CORRUPT:
+        return "it is damaged";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program holds it locked";
+    case SQLITE_CANTOPEN:
+        return "it cannot be opened";
+    case SQLITE_IOERR:
+        return "the disk reports an error";
+    default:
+        return error();
+    }
 }
 
 } // namespace kr

@@ -48,10 +48,14 @@ class sqlite_connection {
     sqlite_statement prepare(std::string_view sql) { return sqlite_statement(db_, sql); }
     std::string error() const;
     int error_code() const;
+    // What stands in the way, in words, from the last error and the system's reason for it: "the file
+    // system is read-only", "permission denied", "the disk is full", "it is not a database", ...
+    std::string problem() const;
     sqlite3* handle() const { return db_; }
 
   private:
     sqlite3* db_ = nullptr;
+    std::string path_;
 };
 
 } // namespace kr

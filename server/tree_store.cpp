@@ -1,5 +1,6 @@
 #include "server/tree_store.h"
 
+#include "platform/settings/broken_file.h"
 #include "server/sqlite_handle.h"
 #include "server/tree_json.h"
 
@@ -109,38 +110,66 @@ struct tree_store::connection {
 tree_store::tree_store(settings config) : config_(std::move(config)) {}
 
 std::unique_ptr<tree_store> tree_store::open(const settings& config, std::string& error) {
+    bool broken = false;
+    std::unique_ptr<tree_store> store = open_file(config, error, broken);
+    if (store || !broken) {
+        return store;
+    }
+    if (config.when_broken == broken_file::refuse) {
+        error += "; the file is left as it is";
+        return store;
+    }
+    if (move_broken_file_aside(config.path, "scores").empty()) {
+        return nullptr;
+    }
+    return open_file(config, error, broken);
+}
+
+std::unique_ptr<tree_store> tree_store::open_file(const settings& config, std::string& error, bool& broken) {
     std::unique_ptr<tree_store> store(new tree_store(config));
     auto writer = std::make_unique<connection>();
     sqlite_connection& db = writer->db;
-    auto refuse = [&](std::string_view what) {
-        error = "cannot use the database " + config.path + ": " + std::string(what);
-        if (db.handle() != nullptr && db.error_code() != SQLITE_OK) {
+    auto refuse = [&](std::string what) {
+        error = "cannot use the database " + config.path + ": " + what;
+        if (db.handle() != nullptr && db.error_code() != SQLITE_OK && db.error() != what) {
             error += " (" + db.error() + ")";
         }
         return nullptr;
     };
+    // Unreadable files: what SQLite cannot read, and SQLite files of another program or shape.
+    auto refuse_broken = [&](std::string what) {
+        broken = true;
+        return refuse(std::move(what));
+    };
+    auto refuse_as_found = [&](std::string_view doing) {
+        const int code = db.error_code() & 0xFF;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+            return refuse_broken(db.problem());
+        }
+        return refuse(doing.empty() ? db.problem() : std::string(doing) + ": " + db.problem());
+    };
     if (!db.open(config.path, sqlite_connection::create::if_missing, config.busy_timeout_ms)) {
-        return refuse("it cannot be opened");
+        return refuse_as_found("");
     }
+    // A file found unreadable is to be left exactly as it is, its log included.
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite_statement journal = db.prepare("PRAGMA journal_mode=WAL");
     if (!journal.valid() || journal.step() != SQLITE_ROW) {
-        if (is_busy(db.error_code())) {
-            return refuse("another program holds it locked");
-        }
-        return refuse("it is not a database");
+        return refuse_as_found("");
     }
     if (journal.column_blob(0) != "wal") {
         return refuse("it cannot be switched to WAL mode");
     }
     journal = sqlite_statement();
     if (!db.exec("PRAGMA synchronous=FULL") || !db.exec("BEGIN IMMEDIATE")) {
-        return refuse(is_busy(db.error_code()) ? "another program holds it locked" : "it cannot be written");
+        return refuse_as_found("it cannot be written");
     }
     sqlite_statement id = db.prepare("PRAGMA application_id");
     sqlite_statement tables = db.prepare("SELECT count(*) FROM sqlite_schema");
     if (!id.valid() || !tables.valid() || id.step() != SQLITE_ROW || tables.step() != SQLITE_ROW) {
+        refuse_as_found("it cannot be read");
         db.exec("ROLLBACK");
-        return refuse("it cannot be read");
+        return nullptr;
     }
     std::int64_t found_id = id.column_int(0);
     std::int64_t table_count = tables.column_int(0);
@@ -149,29 +178,36 @@ std::unique_ptr<tree_store> tree_store::open(const settings& config, std::string
     if (found_id != application_id) {
         if (found_id != 0 || table_count != 0) {
             db.exec("ROLLBACK");
-            return refuse("it belongs to another program");
+            return refuse_broken("it belongs to another program");
         }
         std::string mark = "PRAGMA application_id=" + std::to_string(application_id);
         if (!db.exec(mark.c_str()) ||
             !db.exec(
                 "CREATE TABLE tree (path BLOB PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID")) {
+            refuse_as_found("it cannot be set up");
             db.exec("ROLLBACK");
-            return refuse("it cannot be set up");
+            return nullptr;
         }
     }
     if (!db.exec("COMMIT")) {
+        refuse_as_found("it cannot be set up");
         db.exec("ROLLBACK");
-        return refuse("it cannot be set up");
+        return nullptr;
     }
     if (!writer->prepare()) {
-        return refuse("its table is not a score table");
+        return refuse_broken("its table is not a score table");
     }
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     auto checkpoints = std::make_unique<connection>();
     if (!checkpoints->db.open(config.path, sqlite_connection::create::never, config.busy_timeout_ms)) {
         return refuse("it cannot be opened twice");
     }
-    // Checkpoints run on their own thread, not inside a writer's commit.
+    // Checkpoints run on their own thread, not inside a writer's commit. A log that the writer starts over
+    // (after a checkpoint that caught up while no one was reading) is cut back to the same bound.
     db.exec("PRAGMA wal_autocheckpoint=0");
+    const std::string log_limit =
+        "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{config.log_bound_pages} * 4096);
+    db.exec(log_limit.c_str());
     sqlite3_wal_hook(db.handle(), &tree_store::on_wal_commit, store.get());
     store->checkpoint_connection_ = std::move(checkpoints);
     store->writer_connection_ = std::move(writer);
@@ -196,10 +232,12 @@ tree_store::~tree_store() {
 }
 
 int tree_store::on_wal_commit(void* self, ::sqlite3*, const char*, int pages) {
-    // SQLite's own automatic checkpoint starts at 1000 pages as well.
-    constexpr int checkpoint_pages = 1000;
-    if (pages >= checkpoint_pages) {
-        auto* store = static_cast<tree_store*>(self);
+    // Called by the writer thread inside its commit.
+    auto* store = static_cast<tree_store*>(self);
+    if (pages >= store->config_.log_bound_pages) {
+        store->log_full_ = true;
+    }
+    if (pages >= passive_checkpoint_pages) {
         std::lock_guard<std::mutex> lock(store->jobs_mutex_);
         store->checkpoint_due_ = true;
         store->checkpoint_wanted_.notify_one();
@@ -220,6 +258,18 @@ void tree_store::run_checkpoints() {
         // PASSIVE: copies what it can without waiting for readers or the writer.
         checkpoint_connection_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
     }
+}
+
+void tree_store::empty_log() {
+    // A passive checkpoint never copies the frames that a reader still looks at, so under reads that
+    // overlap without a pause the log only grows. This one runs between two batches, so that it need not
+    // wait for the writer: it waits for the readers of older snapshots (new readers go on reading from
+    // the database meanwhile), copies everything and empties the file. The writes that arrive meanwhile
+    // wait for it, as long as the slowest of those reads. When it cannot finish within the busy timeout,
+    // the next commit asks again.
+    log_full_ = false;
+    sqlite3_wal_checkpoint_v2(writer_connection_->db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                              nullptr);
 }
 
 std::unique_ptr<tree_store::connection> tree_store::take_reader(std::string& error) {
@@ -287,6 +337,9 @@ void tree_store::run_writer() {
             }
         }
         jobs_done_.notify_all();
+        if (log_full_) {
+            empty_log();
+        }
     }
 }
 

@@ -30,17 +30,27 @@ struct store_answer {
 // Reads run on any thread, each on a connection of its own from a pool. Writes go to one writer thread
 // that commits every write waiting at that moment in a single transaction (each in a savepoint of its
 // own), so concurrent writers share the cost of a commit; write() returns only after the commit. A third
-// thread copies the write-ahead log back into the database (a checkpoint) so that writers never wait for
-// that.
+// thread copies the write-ahead log back into the database (a checkpoint) so that writers do not wait for
+// that; the writer thread empties the log between two batches when it grows past its bound.
 class tree_store {
   public:
+    // What open() does with a file that is no score database (not SQLite, damaged, another program's):
+    // refuse it, or move it aside (see move_broken_file_aside) and start a fresh one in its place.
+    enum class broken_file { refuse, move_aside };
+
     struct settings {
         std::string path;
         int busy_timeout_ms = 5000;
+        // The write-ahead log is emptied once it holds this many pages: 16 MB of 4 KB pages. It overshoots
+        // by the commits made while that waits for the last readers, and by a single write larger than
+        // that, until the write after it.
+        int log_bound_pages = 4096;
+        broken_file when_broken = broken_file::refuse;
     };
 
-    // Opens or creates the database; nullptr and an error text when that fails (the file is locked by
-    // another program, is not a database, or belongs to something else).
+    // Opens or creates the database; nullptr and an error text that says what is wrong when that fails
+    // (the file is locked by another program, is read-only, the disk is full, it is not a database, it
+    // belongs to something else).
     static std::unique_ptr<tree_store> open(const settings& config, std::string& error);
     ~tree_store();
     tree_store(const tree_store&) = delete;
@@ -61,12 +71,18 @@ class tree_store {
     struct connection;
 
     explicit tree_store(settings config);
+    // broken tells whether the file was refused as unreadable.
+    static std::unique_ptr<tree_store> open_file(const settings& config, std::string& error, bool& broken);
     std::unique_ptr<connection> take_reader(std::string& error);
     void give_back(std::unique_ptr<connection> reader);
     void run_writer();
     void commit_batch(std::vector<write_job*>& batch);
     void run_checkpoints();
+    void empty_log();
     static int on_wal_commit(void* self, ::sqlite3* db, const char* name, int pages);
+
+    // SQLite's own automatic checkpoint starts at 1000 pages as well.
+    static constexpr int passive_checkpoint_pages = 1000;
 
     settings config_;
     std::unique_ptr<connection> writer_connection_;
@@ -84,6 +100,8 @@ class tree_store {
     std::unique_ptr<connection> checkpoint_connection_;
     std::condition_variable checkpoint_wanted_;
     bool checkpoint_due_ = false;
+    // Set and read by the writer thread alone.
+    bool log_full_ = false;
     std::thread checkpointer_;
 };
 

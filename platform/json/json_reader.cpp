@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -95,6 +96,27 @@ class json_builder {
             std::uint64_t root = 0;
             return root_value(document, root) ? "JSON value is not an object or an array" : error_;
         }
+        const names found = look_for_repeated_names(document);
+        if (found == names::unreadable) {
+            // simdjson cannot rewind after an error: start again, so that the walk gives its message.
+            if (auto error = iterate(parser).get(document)) {
+                return describe(error);
+            }
+        } else {
+            document.rewind();
+        }
+        if (found == names::repeated) {
+            // Rare enough to be read whole, where the last of each name is kept, and handed over from there.
+            std::uint64_t root = 0;
+            if (!root_value(document, root)) {
+                return error_;
+            }
+            hand_over(root);
+            for (json_member m : doc_.root().members()) {
+                each(m.key, m.value);
+            }
+            return {};
+        }
         if (!root_container(document, [&](od::value& value) { return members(value, each); })) {
             return error_;
         }
@@ -128,6 +150,42 @@ class json_builder {
         doc_.nodes_.clear();
         doc_.numbers_.clear();
         doc_.unescaped_.clear();
+    }
+
+    // Whether a name stands twice among the members of a top-level object. Only the names are read, the
+    // values skipped; a text found broken here is refused by the walk that follows.
+    enum class names { distinct, repeated, unreadable };
+    names look_for_repeated_names(od::document& document) {
+        od::json_type type{};
+        if (document.type().get(type) != simdjson::SUCCESS) {
+            return names::unreadable;
+        }
+        if (type != od::json_type::object) {
+            return names::distinct;
+        }
+        od::object object;
+        if (document.get_object().get(object) != simdjson::SUCCESS) {
+            return names::unreadable;
+        }
+        names found = names::distinct;
+        for (auto field_result : object) {
+            std::uint64_t key = 0;
+            if (field_result.error() != simdjson::SUCCESS ||
+                !string_node(field_result.value_unsafe().key().raw(), key)) {
+                found = names::unreadable;
+                break;
+            }
+            scratch_.push_back(key);
+            scratch_.push_back(0);
+        }
+        const std::size_t count = scratch_.size() / 2;
+        if (found == names::distinct && keep_last_of_each_name(0) < count) {
+            found = names::repeated;
+        }
+        scratch_.clear();
+        doc_.unescaped_.clear();
+        error_.clear();
+        return found;
     }
 
     bool members(od::value& value, const json_member_handler& each) {
@@ -220,6 +278,9 @@ class json_builder {
         if (auto error = document.type().get(type)) {
             return fail(error);
         }
+        if (type == od::json_type::boolean || type == od::json_type::null) {
+            return atom(document, type, out) && only_the_word(type, out);
+        }
         if (type != od::json_type::number) {
             return atom(document, type, out);
         }
@@ -235,6 +296,20 @@ class json_builder {
             return big_number(token, out, error);
         }
         return number_node(number, out);
+    }
+
+    // simdjson lets a stray byte after a top-level false or null pass ("falsex", "nullx "), so the text
+    // itself must be the word and blanks.
+    bool only_the_word(od::json_type type, std::uint64_t node) {
+        std::string_view word = type == od::json_type::null             ? "null"
+                                : (node & json_node::payload_mask) != 0 ? "true"
+                                                                        : "false";
+        std::string_view text(doc_.text_.data(), doc_.text_size_);
+        constexpr std::string_view blanks = " \t\n\r";
+        std::size_t first = text.find_first_not_of(blanks);
+        std::size_t last = text.find_last_not_of(blanks);
+        return (first != std::string_view::npos && text.substr(first, last + 1 - first) == word) ||
+               fail("text after the value");
     }
 
     bool value(od::value& value, std::size_t depth, std::uint64_t& out) {
@@ -357,7 +432,91 @@ class json_builder {
                           scratch_.push_back(child);
                           return true;
                       }) &&
-               close(json_node::object_tag, start, (scratch_.size() - start) / 2, out);
+               close(json_node::object_tag, start, keep_last_of_each_name(start), out);
+    }
+
+    std::string_view key_text(std::uint64_t key) const {
+        return doc_.text_at(json_node::low_of(key), json_node::length_of(key));
+    }
+
+    // A name given more than once in an object keeps the value it was given last, in the place where it
+    // first stood, as JavaScript's JSON.parse does. Works on the key and value pairs on the scratch stack
+    // from start on and gives how many members are left.
+    // Whether the names of the members from start on stand in strictly ascending byte order, as in the
+    // tables the score server and Firebase send: then none repeats.
+    bool names_ascend(std::size_t start, std::size_t count) const {
+        for (std::size_t i = 1; i < count; ++i) {
+            if (key_text(scratch_[start + 2 * i - 2]) >= key_text(scratch_[start + 2 * i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::size_t keep_last_of_each_name(std::size_t start) {
+        const std::size_t count = (scratch_.size() - start) / 2;
+        // Records have a handful of members: comparing each name with those before it is cheapest there.
+        constexpr std::size_t compared_one_by_one = 16;
+        std::size_t kept = 0;
+        auto pair_at = [&](std::size_t i) {
+            return scratch_.begin() + static_cast<std::ptrdiff_t>(start + 2 * i);
+        };
+        if (count <= compared_one_by_one) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string_view name = key_text(pair_at(i)[0]);
+                std::size_t same = 0;
+                while (same < kept && key_text(pair_at(same)[0]) != name) {
+                    ++same;
+                }
+                pair_at(same)[1] = pair_at(i)[1];
+                if (same == kept) {
+                    pair_at(kept)[0] = pair_at(i)[0];
+                    ++kept;
+                }
+            }
+        } else if (names_ascend(start, count)) {
+            kept = count;
+        } else {
+            // An open-addressing table of the places kept so far, at most half full, each slot holding the
+            // upper half of the name's hash beside its place, so that names are compared only when those
+            // match. A large table lies out of the cache: the slot of the name `ahead` places on is
+            // fetched while this one is looked up.
+            const std::size_t slots = std::bit_ceil(2 * count);
+            constexpr std::uint64_t empty = ~std::uint64_t{0};
+            constexpr std::size_t ahead = 16;
+            places_.assign(slots, empty);
+            auto hash_of = [&](std::size_t i) {
+                return static_cast<std::uint64_t>(std::hash<std::string_view>{}(key_text(pair_at(i)[0])));
+            };
+            std::array<std::uint64_t, ahead> upcoming{};
+            for (std::size_t i = 0; i < ahead && i < count; ++i) {
+                upcoming[i] = hash_of(i);
+                __builtin_prefetch(&places_[upcoming[i] & (slots - 1)]);
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint64_t hash = upcoming[i % ahead];
+                if (i + ahead < count) {
+                    upcoming[i % ahead] = hash_of(i + ahead);
+                    __builtin_prefetch(&places_[upcoming[i % ahead] & (slots - 1)]);
+                }
+                const std::uint64_t tag = hash & 0xFFFFFFFF00000000u;
+                const std::string_view name = key_text(pair_at(i)[0]);
+                std::size_t slot = hash & (slots - 1);
+                while (places_[slot] != empty &&
+                       ((places_[slot] & 0xFFFFFFFF00000000u) != tag ||
+                        key_text(pair_at(places_[slot] & 0xFFFFFFFFu)[0]) != name)) {
+                    slot = (slot + 1) & (slots - 1);
+                }
+                if (places_[slot] == empty) {
+                    places_[slot] = tag | kept;
+                    pair_at(kept)[0] = pair_at(i)[0];
+                    ++kept;
+                }
+                pair_at(places_[slot] & 0xFFFFFFFFu)[1] = pair_at(i)[1];
+            }
+        }
+        scratch_.resize(start + 2 * kept);
+        return kept;
     }
 
     bool array(od::value& value, std::size_t depth, std::uint64_t& out) {
@@ -424,6 +583,10 @@ class json_builder {
             }
         }
         double d = std::strtod(std::string(text).c_str(), nullptr);
+        if (!std::isfinite(d)) {
+            // As 1e309 is refused: no JSON number becomes infinity.
+            return fail("number out of range");
+        }
         return double_node(d, out);
     }
 
@@ -587,6 +750,7 @@ class json_builder {
     json_document& doc_;
     std::size_t max_depth_ = 0;
     std::vector<std::uint64_t> scratch_;
+    std::vector<std::uint64_t> places_;
     std::string error_;
     bool trailing_checked_ = false;
 };

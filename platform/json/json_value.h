@@ -13,8 +13,9 @@ namespace kr {
 
 // A JSON document read whole into a compact form, and views of its values.
 //
-// Reading keeps the members of every object in the order in which they stand in the text, duplicates
-// included, so a high-score table comes out in the server's order:
+// Reading keeps the members of every object in the order in which they stand in the text, so a high-score
+// table comes out in the server's order. A name given twice keeps the value given last, in the place where
+// it first stood, as JavaScript's JSON.parse does:
 //
 //     json_read_result read = read_json(std::move(body));
 //     if (!read.ok()) { /* read.error() says what is wrong */ }
@@ -131,7 +132,8 @@ constexpr std::size_t json_read_padding = 64;
 // Reads one JSON value (objects, arrays, strings, numbers, true, false, null, with blanks around it) and
 // nothing after it. The text is kept by the document, so pass it by move to avoid a copy. Integers that
 // fit in 64 bits signed stay integers; other numbers become doubles. Garbage, truncated text, invalid
-// UTF-8, control characters inside strings and nesting deeper than max_depth give an error.
+// UTF-8, control characters inside strings, numbers beyond the range of a double and nesting deeper than
+// max_depth give an error.
 json_read_result read_json(std::string text, std::size_t max_depth = 512);
 
 // Receives one member of a top-level object (its key) or one element of a top-level array (an empty key).
@@ -141,7 +143,9 @@ using json_member_handler = std::function<void(std::string_view key, json_ref va
 // of the whole text: each member's value is built into a small document of its own, handed to `each` in
 // document order, and cleared for the next one. Reading a large table thus takes the text (kept while
 // reading: pass it by move), simdjson's index of it and one member. Depth counts from the top-level value,
-// as in read_json:
+// as in read_json. A name that stands twice among the top-level members is handed over once, with its
+// last value, where it first stood: the names are read once before the members, and a text in which one
+// repeats is read whole instead.
 //
 //     bool ok = read_json_members(std::move(body), [&](std::string_view key, json_ref record) {
 //         std::optional<json_ref> name = record.find("name");

@@ -1,13 +1,13 @@
 #include "platform/settings/settings_store.h"
 
 #include "platform/device/log.h"
+#include "platform/settings/broken_file.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -102,15 +102,6 @@ int roll_back_interrupted_write(const std::filesystem::path& file) {
     return rc;
 }
 
-std::string utc_stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
-
 } // namespace
 
 settings_store::settings_store(const std::filesystem::path& folder) : file_(folder / "settings.db") {
@@ -123,7 +114,7 @@ settings_store::settings_store(const std::filesystem::path& folder) : file_(fold
         cache_.clear();
         rc = load();
     }
-    if (rc != SQLITE_OK && unreadable(rc) && move_aside()) {
+    if (rc != SQLITE_OK && unreadable(rc) && !move_broken_file_aside(file_, module_name).empty()) {
         cache_.clear();
         rc = SQLITE_OK;
     }
@@ -225,32 +216,6 @@ void settings_store::close() {
     upsert_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
-}
-
-bool settings_store::move_aside() {
-    const std::string base = file_.string() + ".broken-" + utc_stamp();
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(target, ec) || std::filesystem::exists(target + "-wal", ec);
-         ++n) {
-        target = base + "-" + std::to_string(n);
-    }
-    std::filesystem::rename(file_, target, ec);
-    if (ec) {
-        log_line(module_name,
-                 "cannot move the unreadable store " + file_.string() + " aside: " + ec.message());
-        return false;
-    }
-    // The log and its index belong to the broken file; left in place they would be replayed into the fresh
-    // one.
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const std::filesystem::path companion = file_.string() + suffix;
-        if (std::filesystem::exists(companion, ec)) {
-            std::filesystem::rename(companion, target + suffix, ec);
-        }
-    }
-    log_line(module_name, "moved unreadable store aside to " + target);
-    return true;
 }
 
 const setting_value* settings_store::find(std::string_view key) const {

@@ -88,7 +88,6 @@ class settings_store {
     int load();
     int open(const std::string& name);
     void close();
-    bool move_aside();
 
     std::filesystem::path file_;
     store_medium medium_ = store_medium::file;

@@ -9,8 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kr::testing {
 namespace {
@@ -214,6 +218,32 @@ TEST(skor_e2e, without_an_address_the_game_keeps_its_scores_on_a_server_of_its_o
     }
     EXPECT_FALSE(game.aktif("Canvas/papan/tukar_uang/notifikasi"));
     EXPECT_EQ(game.selesai(), 0);
+}
+
+TEST(skor_e2e, a_broken_skor_db_in_the_data_folder_is_moved_aside_and_a_fresh_table_takes_the_scores) {
+    temp_folder data;
+    const std::filesystem::path db = data.path() / "skor.db";
+    const std::string rusak(3000, '?');
+    std::ofstream(db, std::ios::binary) << rusak;
+    {
+        permainan game(data.path().string());
+        game.selesaikan_kuis();
+        game.simpan_nama("Dewi");
+        EXPECT_TRUE(game.aktif(simpan + "/berhasil"));
+        EXPECT_EQ(game.selesai(), 0);
+    }
+    std::vector<std::filesystem::path> disisihkan;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        const std::string nama = entry.path().filename().string();
+        if (nama.starts_with("skor.db.broken-") && !nama.ends_with("-wal") && !nama.ends_with("-shm")) {
+            disisihkan.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(disisihkan.size(), 1u);
+    std::ifstream lama(disisihkan[0], std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(lama), {}) == rusak);
+    server_skor server(db.string());
+    EXPECT_EQ(server.get("/skor_kuis/Dewi.json"), R"({"userName":"Dewi","userScore":5})");
 }
 
 TEST(skor_e2e, a_server_that_never_answers_gives_the_time_out_messages_after_ten_seconds) {

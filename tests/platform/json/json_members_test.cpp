@@ -38,7 +38,12 @@ TEST(json_members, hands_members_and_elements_in_document_order_with_nested_valu
     const std::string long_escaped = std::string(200, 'x') + "\\n" + std::string(200, 'y');
     const std::vector<members_case> cases = {
         {R"( { "z" : 1, "a" : [true, false, null, "x"], "m" : {"k": {"d": [1, {"e": 2}]}}, "z" : "dup" } )",
-         {"z=1", R"(a=[true,false,null,"x"])", R"(m={"k":{"d":[1,{"e":2}]}})", R"(z="dup")"}},
+         {R"(z="dup")", R"(a=[true,false,null,"x"])", R"(m={"k":{"d":[1,{"e":2}]}})"}},
+        // A repeated name keeps its last value where it first stood, at the top and below it.
+        {R"({"Budi":{"userScore":5,"userScore":{"x":1}},"Ani":1,"B\u0075di":2,"Ani":[3]})",
+         {"Budi=2", "Ani=[3]"}},
+        {R"({"a":{"b":1,"b":2}})", {R"(a={"b":2})"}},
+        {R"([{"x":1,"x":2}])", {R"(={"x":2})"}},
         {R"([3, null, {"a": "b"}, [[]], "s"])", {"=3", "=null", R"(={"a":"b"})", "=[[]]", R"(="s")"}},
         {R"({"":{},"e":[]})", {"={}", "e=[]"}},
         {"{}", {}},

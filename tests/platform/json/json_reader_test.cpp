@@ -18,7 +18,13 @@ TEST(json_reader, reads_documents_and_writes_them_back_in_document_order) {
     const std::vector<round_trip_case> cases = {
         {R"( { "z" : 1, "a" : [true, false, null, "x"], "m" : {} } )",
          R"({"z":1,"a":[true,false,null,"x"],"m":{}})"},
-        {R"({"k":1,"k":2})", R"({"k":1,"k":2})"},
+        // A repeated name keeps its last value, where the name first stood (as JSON.parse does).
+        {R"({"k":1,"k":2})", R"({"k":2})"},
+        {R"({"userName":"Budi","userScore":5,"userScore":{"x":1}})",
+         R"({"userName":"Budi","userScore":{"x":1}})"},
+        {R"({"a":{"b":1,"c":2},"d":3,"a":{"b":4}})", R"({"a":{"b":4},"d":3})"},
+        {R"({"na\u006De":1,"name":2})", R"({"name":2})"},
+        {R"([{"x":1,"x":null},{"x":[1,2],"y":0,"x":[3]}])", R"([{"x":null},{"x":[3],"y":0}])"},
         {R"([[],[[]],{"":""}])", R"([[],[[]],{"":""}])"},
         {R"("a\"b\\c\/d\n\t\u00e9\ud83d\ude00")", "\"a\\\"b\\\\c/d\\n\\t\xC3\xA9\xF0\x9F\x98\x80\""},
         {R"({"na\u006De":"Bu\u0064i"})", R"({"name":"Budi"})"},
@@ -46,6 +52,29 @@ TEST(json_reader, reads_documents_and_writes_them_back_in_document_order) {
     }
 }
 
+TEST(json_reader, a_repeated_name_in_a_large_object_keeps_its_last_value) {
+    // Past a handful of members the names are looked up in a table, or only compared with the one before
+    // when they ascend: names given out of order, and in order with one repeated.
+    for (bool ascending : {false, true}) {
+        std::string text = "{";
+        std::string expected = "{";
+        for (int i = 0; i < 40; ++i) {
+            const int n = ascending ? i : (i * 17) % 40;
+            const std::string name = "\"k" + std::to_string(100 + n) + "\":";
+            text += (i > 0 ? "," : "") + name + std::to_string(i);
+            expected += (i > 0 ? "," : "") + name + (n == 7 ? std::string("\"last\"") : std::to_string(i));
+            if (ascending && n == 7) {
+                text += "," + name + "\"middle\"";
+            }
+        }
+        text += ",\"k107\":\"last\"}";
+        expected += "}";
+        json_read_result read = read_json(text);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(to_json(read.document().root()), expected) << text;
+    }
+}
+
 TEST(json_reader, refuses_garbage_with_a_message) {
     std::string deep(600, '[');
     deep += std::string(600, ']');
@@ -60,6 +89,21 @@ TEST(json_reader, refuses_garbage_with_a_message) {
         "nul",
         "tru",
         "nulll",
+        "nullx ",
+        "nullx",
+        "null x",
+        "falsex",
+        "false0",
+        "false\"",
+        "truex",
+        "\"a\"x",
+        "1x",
+        "-1.5x",
+        "1e309",
+        std::string(310, '9'),
+        "-" + std::string(400, '1'),
+        "[" + std::string(310, '9') + "]",
+        "{\"a\":" + std::string(330, '7') + "}",
         "[1,]",
         R"({"a":1,})",
         "01",
@@ -131,9 +175,9 @@ TEST(json_reader, views_give_kinds_values_and_members) {
     ASSERT_TRUE(read.ok());
     json_ref root = read.document().root();
     ASSERT_EQ(root.kind(), json_kind::object);
-    ASSERT_EQ(root.size(), 6u);
+    ASSERT_EQ(root.size(), 5u);
     EXPECT_EQ(root.member(0).key, "userName");
-    EXPECT_EQ(root.find("userName")->as_string(), "Budi");
+    EXPECT_EQ(root.find("userName")->as_string(), "dup");
     EXPECT_EQ(root.find("userScore")->as_int(), 120);
     EXPECT_TRUE(root.find("userScore")->is_integer());
     EXPECT_EQ(root.find("f")->kind(), json_kind::floating);
@@ -161,7 +205,7 @@ TEST(json_reader, views_give_kinds_values_and_members) {
     for (json_member m : root.members()) {
         keys.emplace_back(m.key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"userName", "userScore", "f", "ok", "list", "userName"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"userName", "userScore", "f", "ok", "list"}));
 }
 
 TEST(json_reader, a_large_table_keeps_every_record_in_order_and_survives_a_move) {
