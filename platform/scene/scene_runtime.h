@@ -60,6 +60,8 @@ class scene_runtime {
     object* create_root(std::string name);
     // Clones an object with its subtree under a parent; references inside the subtree point to the copies.
     object* clone(const object& original, object* parent);
+    // `count` clones at once, laid out once: a long list costs as much per row as a short one.
+    std::vector<object*> clone_many(const object& original, object* parent, std::size_t count);
     // Destroys at the end of the frame; until then the object is still a child and still counted.
     void destroy(object& obj);
     // Keeps a root object across scene changes.
@@ -133,6 +135,9 @@ class scene_runtime {
     void destroy_pending();
     void forget_references(const std::unordered_set<const object*>& gone);
     void deliver_activation(object& root);
+    // Copies an object with its subtree under a parent, references inside the subtree pointing to the copies;
+    // neither lays out nor activates the copy.
+    object* copy_under(const object& original, object* parent);
     template <class F> void walk_active(object& o, std::uint64_t checked_at, F& visit);
     template <class F> void walk_all_active(F&& visit);
 
