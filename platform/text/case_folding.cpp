@@ -54,6 +54,12 @@ void append_folded(std::string& out, std::string_view text) {
 
 std::string fold_case(std::string_view text) {
     std::string out;
+    fold_case(text, out);
+    return out;
+}
+
+void fold_case(std::string_view text, std::string& out) {
+    out.clear();
     out.reserve(text.size());
     while (!text.empty()) {
         const std::size_t valid = valid_prefix(text);
@@ -65,7 +71,6 @@ std::string fold_case(std::string_view text) {
             text = {};
         }
     }
-    return out;
 }
 
 } // namespace kr
