@@ -1,5 +1,6 @@
-// Typing one letter into the search of the currency list when it holds 200 rows: the search step itself
-// (the field's change calls `search`), and the whole frame in which the letter arrives, layout included.
+// The currency list of the real scene "mata_uang" over a currency file of many lines: loading the scene
+// until its rows are built, typing one letter into its search (the field's change calls `search`), and the
+// whole frame in which a typed letter arrives, layout included.
 #include "app/register_components.h"
 #include "platform/controls/label.h"
 #include "platform/device/resources.h"
@@ -19,28 +20,50 @@ namespace kr {
 namespace {
 
 constexpr double frame = 1.0 / 60.0;
-constexpr int rows = 200;
 
-// The real scene "mata_uang" over a currency file of 200 lines, in a folder of its own.
-class daftar_panjang {
+// A currency file of `lines` lines in a folder of its own, and the real scenes to load over it.
+class berkas_panjang {
   public:
-    daftar_panjang() {
+    explicit berkas_panjang(int lines) : lines_(lines) {
         const std::filesystem::path text = folder_.path() / "assets" / "text";
         std::filesystem::create_directories(text);
         std::ofstream file(text / "mata_uang.txt", std::ios::binary);
-        for (int i = 0; i < rows; ++i) {
+        for (int i = 0; i < lines; ++i) {
             file << (i > 0 ? "\n" : "") << "Negeri Nomor " << i << ";Uang Negeri " << i << ";K" << (i % 26)
                  << ";$";
         }
         file.close();
         assets_ = std::make_unique<resources>(folder_.path());
         register_components(types_);
-        runtime_ = std::make_unique<scene_runtime>(types_, std::filesystem::path(KR_SOURCE_DIR) / "scenes");
-        runtime_->services().assets = assets_.get();
-        runtime_->load_scene_now("mata_uang");
-        runtime_->step_frame(frame);
-        if (runtime_->find_path("Canvas/papan/daftar/isi")->child_count() != rows) {
-            throw std::runtime_error("the list does not hold 200 rows");
+    }
+    int lines() const { return lines_; }
+
+    // A runtime of its own with the list loaded and its rows built.
+    std::unique_ptr<scene_runtime> load() const {
+        auto rt = std::make_unique<scene_runtime>(types_, std::filesystem::path(KR_SOURCE_DIR) / "scenes");
+        rt->services().assets = assets_.get();
+        rt->load_scene_now("mata_uang");
+        rt->step_frame(frame);
+        return rt;
+    }
+
+  private:
+    int lines_;
+    testing::temp_folder folder_;
+    registry types_;
+    std::unique_ptr<resources> assets_;
+};
+
+std::size_t row_count(const scene_runtime& rt) {
+    return rt.find_path("Canvas/papan/daftar/isi")->child_count();
+}
+
+// The list loaded once, with its search field.
+class daftar_panjang {
+  public:
+    explicit daftar_panjang(int lines) : file_(lines), runtime_(file_.load()) {
+        if (row_count(*runtime_) != static_cast<std::size_t>(lines)) {
+            throw std::runtime_error("the list does not hold a row for every line");
         }
         field_ = runtime_->find_path("Canvas/pencarian/kolom")->get<input_field>();
     }
@@ -48,17 +71,40 @@ class daftar_panjang {
     input_field& field() { return *field_; }
 
   private:
-    testing::temp_folder folder_;
-    registry types_;
-    std::unique_ptr<resources> assets_;
+    berkas_panjang file_;
     std::unique_ptr<scene_runtime> runtime_;
     input_field* field_ = nullptr;
 };
 
-// The letter "o" is in every row, "7" in a few: the step shows all rows or hides most of them.
+// Loading the scene and building one row per line, for files of 1,000 to 16,000 lines: the time should
+// grow no faster than the file.
+void load_list(benchmark::State& state) {
+    const berkas_panjang file(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<scene_runtime> rt = file.load();
+        state.PauseTiming();
+        if (row_count(*rt) != static_cast<std::size_t>(file.lines())) {
+            state.SkipWithError("the list does not hold a row for every line");
+        }
+        rt.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(load_list)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// The letter "o" is in every row, "7" in a few: the step shows all rows or hides most of them. The
+// first argument is the number of rows.
 void search_step(benchmark::State& state) {
-    daftar_panjang list;
-    const std::string letter = state.range(0) == 0 ? "o" : "7";
+    daftar_panjang list(static_cast<int>(state.range(0)));
+    const std::string letter = state.range(1) == 0 ? "o" : "7";
     for (auto _ : state) {
         list.field().set_text(letter);
         state.PauseTiming();
@@ -66,11 +112,11 @@ void search_step(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(search_step)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(search_step)->ArgsProduct({{200, 2000, 16000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // The frame in which a typed letter reaches the focused field: input, the search, updates and layout.
 void frame_with_a_letter(benchmark::State& state) {
-    daftar_panjang list;
+    daftar_panjang list(200);
     scene_runtime& rt = list.runtime();
     rt.set_focus(&list.field());
     for (auto _ : state) {

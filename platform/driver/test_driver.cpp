@@ -33,9 +33,11 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Splits off the first blank-separated word.
+// Splits off the first blank-separated word and the one blank after it; the rest keeps its blanks.
 std::string_view next_word(std::string_view& rest) {
-    rest = trim(rest);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
+        rest.remove_prefix(1);
+    }
     const std::size_t end = rest.find_first_of(" \t");
     std::string_view word = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
@@ -68,7 +70,8 @@ int frame_count(double frames, const char* what, std::string_view text) {
     return static_cast<int>(frames);
 }
 
-// The keys a script can press by name: the device's back key (Esc) and the ones the window maps.
+// The keys a script can press by name that the scene listens to: the device's back key (Esc) and the ones
+// the window maps.
 key key_named(std::string_view name) {
     static constexpr std::pair<std::string_view, key> names[] = {
         {"back", key::back},   {"enter", key::enter}, {"backspace", key::backspace}, {"left", key::left},
@@ -82,7 +85,22 @@ key key_named(std::string_view name) {
         }
     }
     throw failure("unknown key \"" + std::string(name) +
-                  "\" (expected back, enter, backspace, left, right, up, down or a digit)");
+                  "\" (expected back, enter, backspace, left, right, up, down, f11, a digit or a letter)");
+}
+
+bool is_letter(std::string_view name) {
+    return name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
+}
+
+// Presses a key as the window passes it on: a letter arrives as typed text (which only a focused input
+// field takes), F11 stays with the window (it switches the full screen, so a headless run has nothing to
+// switch), and the other keys reach the scene.
+void press_key(scene_runtime& runtime, std::string_view name) {
+    if (is_letter(name)) {
+        runtime.queue_text(name);
+    } else if (name != "f11" && name != "F11") {
+        runtime.queue_key(key_named(name));
+    }
 }
 
 object* walk(object* from, std::string_view rest) {
@@ -330,7 +348,7 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
         return ok;
     }
     if (name == "key") {
-        runtime_.queue_key(key_named(trim(args)));
+        press_key(runtime_, trim(args));
         frames(1);
         return ok;
     }

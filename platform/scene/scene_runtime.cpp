@@ -217,6 +217,26 @@ void scene_runtime::adopt_root(std::unique_ptr<object> obj) {
 }
 
 object* scene_runtime::clone(const object& original, object* parent) {
+    object* result = copy_under(original, parent);
+    layout();
+    deliver_activation(*result);
+    return result;
+}
+
+std::vector<object*> scene_runtime::clone_many(const object& original, object* parent, std::size_t count) {
+    std::vector<object*> copies;
+    copies.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        copies.push_back(copy_under(original, parent));
+    }
+    layout();
+    for (object* copy : copies) {
+        deliver_activation(*copy);
+    }
+    return copies;
+}
+
+object* scene_runtime::copy_under(const object& original, object* parent) {
     std::unordered_map<const object*, object*> copies;
     // Builds the tree of objects and components first, then copies the fields with references remapped.
     auto build = [&](auto&& self, const object& from) -> std::unique_ptr<object> {
@@ -259,8 +279,6 @@ object* scene_runtime::clone(const object& original, object* parent) {
     } else {
         roots_.push_back(std::move(copy));
     }
-    layout();
-    deliver_activation(*result);
     return result;
 }
 

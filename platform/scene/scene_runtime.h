@@ -61,6 +61,8 @@ class scene_runtime {
     object* create_root(std::string name);
     // Clones an object with its subtree under a parent; references inside the subtree point to the copies.
     object* clone(const object& original, object* parent);
+    // `count` clones at once, laid out once: a long list costs as much per row as a short one.
+    std::vector<object*> clone_many(const object& original, object* parent, std::size_t count);
     // Destroys at the end of the frame; until then the object is still a child and still counted.
     void destroy(object& obj);
     // Keeps a root object across scene changes.
@@ -146,6 +148,9 @@ class scene_runtime {
     // over the tree as it was when the walk began (see component.h for changes made during the walk).
     template <class F> void walk_hooked(frame_hook hook, F&& call);
     void lay_out_once();
+    // Copies an object with its subtree under a parent, references inside the subtree pointing to the copies;
+    // neither lays out nor activates the copy.
+    object* copy_under(const object& original, object* parent);
 
     const registry& types_;
     std::filesystem::path scenes_dir_;

@@ -156,5 +156,49 @@ TEST(driver_conversation, a_program_can_play_a_scene_step_by_step) {
     EXPECT_EQ(err, "");
 }
 
+TEST(driver_conversation, texts_keep_their_blanks_and_keys_type_letters) {
+    conversation probe({KR_DRIVER_PROBE, KR_DRIVER_SCENES, "-"});
+    EXPECT_EQ(probe.ask("load uji"), "ok");
+    // After the path and one blank, the rest of the line is the text, blanks and all.
+    EXPECT_EQ(probe.ask("type Canvas/nama    "), "ok");
+    EXPECT_EQ(probe.ask("text Canvas/nama"), R"("   ")");
+    EXPECT_EQ(probe.ask("type Canvas/nama  Budi  "), "ok");
+    EXPECT_EQ(probe.ask("text Canvas/nama"), R"(" Budi  ")");
+    EXPECT_EQ(probe.ask("expect Canvas/nama  Budi  "), "ok");
+    EXPECT_EQ(probe.ask("type Canvas/nama"), "ok");
+    EXPECT_EQ(probe.ask("text Canvas/nama"), R"("")");
+    // A letter is typed text, which only the focused field takes; F11 belongs to the window.
+    EXPECT_EQ(probe.ask("key x"), "ok");
+    EXPECT_EQ(probe.ask("text Canvas/nama"), R"("")");
+    EXPECT_EQ(probe.ask("tap Canvas/nama"), "ok");
+    for (const char* letter : {"key B", "key u", "key f11", "key d", "key F11", "key i"}) {
+        EXPECT_EQ(probe.ask(letter), "ok") << letter;
+    }
+    EXPECT_EQ(probe.ask("text Canvas/nama"), R"("Budi")");
+    EXPECT_EQ(probe.ask("key backspace"), "ok");
+    EXPECT_EQ(probe.ask("expect Canvas/nama Bud"), "ok");
+    // Blanks the field does not hold make the comparison fail.
+    probe.say("expect Canvas/nama Bud ");
+    std::string out;
+    std::string err;
+    EXPECT_EQ(probe.finish(out, err), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "-:21: expected \"Bud \" at Canvas/nama, found \"Bud\"\n");
+}
+
+TEST(driver_conversation, an_unknown_key_names_the_keys_there_are) {
+    for (const char* name : {"f12", "ab", "é"}) {
+        SCOPED_TRACE(name);
+        conversation one({KR_DRIVER_PROBE, KR_DRIVER_SCENES, "-"});
+        one.say(std::string("key ") + name);
+        std::string out;
+        std::string err;
+        EXPECT_EQ(one.finish(out, err), 1);
+        EXPECT_EQ(err, std::string("-:1: key: unknown key \"") + name +
+                           "\" (expected back, enter, backspace, left, right, up, down, f11, a digit or a "
+                           "letter)\n");
+    }
+}
+
 } // namespace
 } // namespace kr

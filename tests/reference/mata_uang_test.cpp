@@ -3,7 +3,6 @@
 #include "platform/controls/label.h"
 #include "platform/device/resources.h"
 #include "reference/mata_uang.h"
-#include "reference/teks_tabel.h"
 
 #include "tests/reference/referensi_fixture.h"
 
@@ -16,6 +15,7 @@ namespace kr::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using namespace std::string_literals;
 
 // A list whose template row has four cells reading "-", a search field bound to `search`, a reset button
 // bound to `reset`, and the header's message label.
@@ -66,6 +66,18 @@ class daftar_mata_uang : public referensi_fixture {
         return n;
     }
     void search_for(const std::string& text) { comp<input_field>("Canvas/cari").set_text(text); }
+    // Each search text in turn, with the rows it should show.
+    struct pencarian {
+        std::string text;
+        std::vector<int> rows;
+    };
+    void expect_searches(const std::vector<pencarian>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            search_for(c.text);
+            EXPECT_EQ(shown(), c.rows);
+        }
+    }
 
     resources assets{folder.path()};
 };
@@ -110,10 +122,7 @@ TEST_F(daftar_mata_uang, search_matches_the_first_three_cells_in_any_case) {
               "\xC3\x89TAT;\xC3\x89"
               "cu;XEU;\xE2\x82\xA0");
     load_list();
-    const struct {
-        std::string text;
-        std::vector<int> rows;
-    } cases[] = {
+    expect_searches({
         {"rp", {1, 2, 3}},
         {"RP", {1, 2, 3}},
         {"rP", {1, 2, 3}},
@@ -132,12 +141,105 @@ TEST_F(daftar_mata_uang, search_matches_the_first_three_cells_in_any_case) {
          {7}},
         {"tidak ada", {}},
         {"", {1, 2, 3, 4, 5, 6, 7}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        search_for(c.text);
-        EXPECT_EQ(shown(), c.rows);
+    });
+}
+
+TEST_F(daftar_mata_uang, search_folds_the_case_of_every_script) {
+    with_file("Rusia;Рубль;RUB;₽\n"
+              "Yunani;Δραχμή;GRD;₯\n"
+              "Ukraina;ГРИВНЯ;UAH;₴\n"
+              "Armenia;Դրամ;AMD;֏\n"
+              "Jerman;Mark;DEM;Straße\n"
+              "Swiss;Franken;CHF;Fr\n"
+              "Turki;Lira;TRY;₺");
+    load_list();
+    expect_searches({
+        {"рубль", {1}},
+        {"РУБЛЬ", {1}},
+        {"рУБЛ", {1}},
+        {"ΔΡΑΧΜΉ", {2}},
+        {"Δραχμή", {2}},
+        {"δραχμη", {}},
+        {"гривня", {3}},
+        {"ДРАМ", {}},
+        {"դՐԱՄ", {4}},
+        // The fourth cell is not searched, whatever its script.
+        {"STRASSE", {}},
+        {"₽", {}},
+        {"FRANKEN", {6}},
+        {"r", {1, 2, 3, 4, 5, 6, 7}},
+    });
+}
+
+TEST_F(daftar_mata_uang, faulty_lines_are_named_in_the_log_and_the_readable_ones_show) {
+    with_file("Indonesia;Rupiah;IDR;Rp\n"
+              "\xFF\xFE;\x89PNG\n"
+              "Jepang;Yen;JPY;\xC2\xA5\r\n"
+              "Ra\0hasia;X;Y;Z\n"
+              "A;B;C;D;E;F\n"
+              "Korea\x1B[2J;Won;KRW\n"
+              "\xC3(;Rusak\n"
+              "\n"
+              "Thailand;Baht;THB;\xE0\xB8\xBF"s);
+    ::testing::internal::CaptureStderr();
+    load_list();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < rows().child_count(); ++i) {
+        names.push_back(rows().child(i)->name());
     }
+    EXPECT_THAT(names, ElementsAre("line (1)", "line (3)", "line (5)", "line (8)", "line (9)"));
+    EXPECT_THAT((std::vector{cell(2, 0), cell(2, 3)}), ElementsAre("A", "D"));
+    EXPECT_EQ(cell(1, 3), "\xC2\xA5\r");
+    EXPECT_EQ(cell(4, 1), "Baht");
+    EXPECT_FALSE(at("Canvas/pesan").active_self());
+    const std::string junk = " is not readable text (not UTF-8, or control characters); it is left out\n";
+    EXPECT_EQ(log, "mata_uang: mata_uang.txt line 2" + junk + "mata_uang: mata_uang.txt line 4" + junk +
+                       "mata_uang: mata_uang.txt line 5 has 6 cells; the row shows the first 4\n"
+                       "mata_uang: mata_uang.txt line 6" +
+                       junk + "mata_uang: mata_uang.txt line 7" + junk +
+                       "mata_uang: mata_uang.txt: 4 lines are not readable text and are left out; the list "
+                       "shows the 5 that are\n");
+}
+
+TEST_F(daftar_mata_uang, a_file_of_garbage_shows_no_rows_and_says_so) {
+    std::string garbage;
+    for (int i = 0; i < 40; ++i) {
+        garbage += std::string("\x80\x00\xFE;\xC0\xAF", 6) + (i < 39 ? "\n" : "");
+    }
+    with_file(garbage);
+    ::testing::internal::CaptureStderr();
+    load_list();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rows().child_count(), 0u);
+    EXPECT_TRUE(at("Canvas/pesan").active_self());
+    EXPECT_EQ(comp<label>("Canvas/pesan").text, "Maaf, daftar mata uang belum bisa dibuka.");
+    // Five lines by number, then only how many more.
+    EXPECT_THAT(log, ::testing::HasSubstr("mata_uang.txt line 5 is not readable"));
+    EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("line 6 ")));
+    EXPECT_THAT(log, ::testing::HasSubstr("mata_uang: mata_uang.txt has 35 more faulty lines\n"));
+    EXPECT_THAT(log,
+                ::testing::EndsWith("mata_uang: mata_uang.txt: 40 lines are not readable text and are left "
+                                    "out; the list shows the 0 that are\n"));
+}
+
+TEST_F(daftar_mata_uang, a_file_holds_a_bounded_number_of_lines) {
+    const std::size_t most = mata_uang::baris_terbanyak;
+    std::string text;
+    for (std::size_t n = 1; n <= most + 3; ++n) {
+        text += (n > 1 ? "\n" : "") + std::to_string(n) + ";Uang;KOD";
+    }
+    with_file(text);
+    ::testing::internal::CaptureStderr();
+    load_list();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(rows().child_count(), most);
+    EXPECT_EQ(rows().child(most - 1)->name(), "line (" + std::to_string(most) + ")");
+    EXPECT_EQ(cell(most - 1, 0), std::to_string(most));
+    EXPECT_EQ(log, "mata_uang: mata_uang.txt holds more than " + std::to_string(most) +
+                       " lines; the list shows the first " + std::to_string(most) + "\n");
+    search_for(std::to_string(most));
+    EXPECT_THAT(shown(), ElementsAre(static_cast<int>(most)));
 }
 
 TEST_F(daftar_mata_uang, reset_shows_every_row_and_empties_the_field) {
@@ -161,36 +263,10 @@ TEST_F(daftar_mata_uang, a_missing_file_leaves_the_list_empty_and_says_so) {
     EXPECT_EQ(rows().child_count(), 0u);
 }
 
-TEST(teks_tabel, pisah_keeps_every_piece) {
+TEST(teks, pisah_keeps_every_piece) {
     EXPECT_THAT(pisah("", ';'), ElementsAre(""));
     EXPECT_THAT(pisah("a;;b;", ';'), ElementsAre("a", "", "b", ""));
     EXPECT_THAT(pisah("a\r\nb", '\n'), ElementsAre("a\r", "b"));
-}
-
-TEST(teks_tabel, huruf_kecil_lowers_latin_letters_and_leaves_the_rest) {
-    const struct {
-        std::string in;
-        std::string out;
-    } cases[] = {
-        {"Dolar AS", "dolar as"},
-        {"\xC3\x80\xC3\x96\xC3\x98\xC3\x9E", "\xC3\xA0\xC3\xB6\xC3\xB8\xC3\xBE"}, // ÀÖØÞ
-        {"\xC3\x97", "\xC3\x97"},                                                 // × stays
-        {"\xC5\x81\xC3\x93"
-         "D\xC5\xB9",
-         "\xC5\x82\xC3\xB3"
-         "d\xC5\xBA"},                                              // ŁÓDŹ
-        {"\xC4\xB0", "\xC4\xB0"},                                   // İ stays
-        {"\xC5\xB8", "\xC3\xBF"},                                   // Ÿ
-        {"\xE2\x82\xAC \xE5\x85\x83", "\xE2\x82\xAC \xE5\x85\x83"}, // € 元
-        {"A\xC3", "a\xC3"},                                         // a cut sequence
-        {"\xFF"
-         "B",
-         "\xFF"
-         "b"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(huruf_kecil(c.in), c.out) << c.in;
-    }
 }
 
 } // namespace

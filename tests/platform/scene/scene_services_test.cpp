@@ -82,6 +82,37 @@ TEST_F(scene_services, clone_names_the_copy_and_points_references_inside_the_sub
     EXPECT_EQ(second->name(), "Board(Clone)");
 }
 
+TEST_F(scene_services, clone_many_gives_live_copies_laid_out_in_order) {
+    load(R"({"objects": [
+        {"name": "Board", "components": [{"type": "recorder", "tag": "board", "log_updates": false}]},
+        {"name": "List", "rect": {"size": [100, 300]},
+         "components": [{"type": "vertical_layout", "spacing": 5}]}],
+      "templates": [
+        {"name": "Row", "rect": {"size": [100, 20]},
+         "components": [{"type": "recorder", "tag": "row", "peer": "$templates/Row/Cell", "log_updates": false}],
+         "children": [{"name": "Cell", "components": [{"type": "recorder", "tag": "cell", "peer": "Board",
+                                                       "log_updates": false}]}]}]})");
+    step();
+    take_log();
+    const std::vector<object*> copies = rt.clone_many(*rt.find_template("Row"), &at("List"), 3);
+    ASSERT_EQ(copies.size(), 3U);
+    ASSERT_EQ(at("List").child_count(), 3U);
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(at("List").child(i), copies[i]);
+        EXPECT_EQ(copies[i]->name(), "Row(Clone)");
+        EXPECT_EQ(copies[i]->get<recorder>()->peer, copies[i]->find_child("Cell"));
+        EXPECT_EQ(copies[i]->find_child("Cell")->get<recorder>()->peer, &at("Board"));
+    }
+    // Placed by the layout before the call returns, one below the other.
+    EXPECT_FLOAT_EQ(copies[0]->local_position().y - copies[1]->local_position().y, 25.0F);
+    EXPECT_FLOAT_EQ(copies[1]->local_position().y - copies[2]->local_position().y, 25.0F);
+    EXPECT_THAT(take_log(),
+                ElementsAre("row.enable peer=cell", "cell.enable peer=board", "row.enable peer=cell",
+                            "cell.enable peer=board", "row.enable peer=cell", "cell.enable peer=board"));
+    EXPECT_THAT(rt.clone_many(*rt.find_template("Row"), &at("List"), 0), IsEmpty());
+    EXPECT_EQ(at("List").child_count(), 3U);
+}
+
 TEST_F(scene_services, destroy_waits_for_the_end_of_the_frame_and_a_loop_by_index_removes_every_child) {
     load(R"({"objects": [{"name": "List", "children": [
         {"name": "a", "components": [{"type": "recorder", "tag": "a", "log_updates": false}]},
