@@ -1,9 +1,10 @@
 # Sourced by the scripts that play a game over a pipe: starts the real executable "$game" headless with
-# "$seed" on a data folder of its own ("$data", removed at the end), and defines `ask`.
+# "$seed" on a data folder of its own ("$data", removed at the end), with a virtual screen of "$ukuran"
+# (1280x720 unless set), and defines `ask`.
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-coproc GAME { "$game" --headless --script - --seed "$seed" --data-dir "$data" 2>&1; }
+coproc GAME { "$game" --headless --script - --seed "$seed" --window "${ukuran:-1280x720}" --data-dir "$data" 2>&1; }
 
 # One command, one answer line in $jawaban; a silent or failing game (its error line names the script
 # "-" and the line) ends the test.
