@@ -83,6 +83,7 @@ void ar_blanja::start() {
 
 void ar_blanja::set_soal() {
     reset_uang();
+    stop_routine(pengungkap_);
     tulis(tampil_jawaban, "???");
     // The bill panel holds the rows' holder, which holds the first row.
     if (object* baris1 = induk(soal1); baris1 != nullptr && baris1->parent() != nullptr) {
@@ -164,7 +165,7 @@ void ar_blanja::jawab(label* jawaban) {
     if (button* b = tombol()) {
         b->interactable = false;
     }
-    start_routine(tampiljawaban());
+    pengungkap_ = start_routine(tampiljawaban());
     if (jawaban != nullptr && jawaban->text == kunci_jawaban) {
         jawaban_benar();
     } else {

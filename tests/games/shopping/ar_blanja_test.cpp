@@ -146,6 +146,19 @@ TEST_F(belanja_test, paying_the_total_exactly_is_right_and_earns_15_points) {
     EXPECT_TRUE(tombol_bayar_aktif());
 }
 
+// "Lanjut" pressed before the judged bill's total shows: the next bill's total stays hidden.
+TEST_F(belanja_test, a_quick_next_bill_keeps_its_total_hidden) {
+    for (const std::string& note : uang_untuk(total_nota())) {
+        kenali(note);
+    }
+    tunggu(0.5);
+    ketuk(path_in("bayar"));
+    ketuk(path_in("feed_benar/papan/lanjut"));
+    ASSERT_EQ(blanja().terjawab, 2);
+    tunggu(0.5);
+    EXPECT_EQ(teks("nota/total"), "???");
+}
+
 TEST_F(belanja_test, paying_too_much_is_wrong_and_the_total_is_shown) {
     // The first bill comes to at most 4 x 5000.
     kenali("50000");
