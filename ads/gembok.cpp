@@ -5,15 +5,17 @@
 #include "platform/controls/graphic.h"
 #include "platform/device/device.h"
 #include "platform/scene/scene_runtime.h"
+#include "scores/alamat_skor.h"
 
 namespace kr {
 
 namespace {
 
-// The padlock step: locked only while ads are on and there is no network path.
-void kunci(const component& c) {
+// The padlock step: locked only while ads are on, something behind it needs the network, and there is no
+// network path.
+void kunci(const component& c, bool perlu_jaringan) {
     const device* d = c.runtime().services().platform_device;
-    const bool terkunci = iklan_menyala(c) && d != nullptr && !d->network_reachable();
+    const bool terkunci = perlu_jaringan && iklan_menyala(c) && d != nullptr && !d->network_reachable();
     if (auto* gambar = c.owner().get<sprite>()) {
         gambar->enabled = terkunci;
     }
@@ -25,7 +27,7 @@ void kunci(const component& c) {
 } // namespace
 
 void gembok::update() {
-    kunci(*this);
+    kunci(*this, !hanya_skor_jauh || alamat_jauh(runtime().services().score_url));
 }
 
 void gembok::on_press() {
@@ -35,7 +37,7 @@ void gembok::on_press() {
 }
 
 void gembok1::update() {
-    kunci(*this);
+    kunci(*this, true);
 }
 
 void gembok1::on_press() {

@@ -15,6 +15,9 @@ class gembok : public component {
   public:
     // Shown when the padlock is pressed.
     object* informasi = nullptr;
+    // A padlock over the high scores: it locks only while the score server is on another computer, since
+    // a table on this computer needs no network.
+    bool hanya_skor_jauh = false;
 
     void update() override;
     void on_press() override;

@@ -72,7 +72,9 @@ void register_ads(registry& types) {
         .field("onload", &video_show::onload)
         .op("loadvideo", &video_show::loadvideo);
 
-    types.add<gembok>("gembok").field("informasi", &gembok::informasi);
+    types.add<gembok>("gembok")
+        .field("informasi", &gembok::informasi)
+        .field("hanya_skor_jauh", &gembok::hanya_skor_jauh);
     types.add<gembok1>("gembok1").field("scene", &gembok1::scene);
 }
 

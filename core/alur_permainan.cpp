@@ -50,6 +50,21 @@ routine alur_permainan::timer(std::int32_t detik_, std::int32_t menit_) {
     }
 }
 
+void alur_permainan::mulai_soal(std::int32_t detik_, std::int32_t menit_) {
+    stop_routine(last_timer);
+    sudah_dinilai = false;
+    last_timer = start_routine(timer(detik_, menit_));
+}
+
+bool alur_permainan::tutup_soal() {
+    if (sudah_dinilai) {
+        return false;
+    }
+    sudah_dinilai = true;
+    stop_routine(last_timer);
+    return true;
+}
+
 routine alur_permainan::tambah_skor() {
     // The points are those of the question judged now, even if the next one is set during the pause.
     const std::int32_t tambahan = nilai_jawaban();

@@ -28,6 +28,8 @@ class alur_permainan : public component {
     std::int32_t nyawa = 4;
     routine_handle last_timer;
     bool gameover_kondisi = false;
+    // Set once the current question has been judged: a question is judged once.
+    bool sudah_dinilai = false;
 
     label* timer_text = nullptr;
     sound_player* suara_timer = nullptr;
@@ -48,6 +50,12 @@ class alur_permainan : public component {
     // The countdown of one question, shown as "MM : SS"; at expiry it sets the next question and takes a
     // life.
     routine timer(std::int32_t detik_, std::int32_t menit_);
+    // Opens a new question: stops the countdown of the one before (also when it is the one expiring now),
+    // starts this question's countdown in `last_timer` and lets the question be judged.
+    void mulai_soal(std::int32_t detik_, std::int32_t menit_);
+    // What an answer check does first: closes the question to further judging and stops its countdown.
+    // False when the question has been judged already; the check then does nothing.
+    bool tutup_soal();
     // Adds the points of the question just judged, half a second later.
     routine tambah_skor();
     // Takes one life; with none left the final screen follows after `delay_gameover` seconds.
@@ -82,6 +90,7 @@ template <class G> void daftarkan_alur(type_builder<G>& t) {
         .field("nyawa", &alur_permainan::nyawa)
         .field("last_timer", &alur_permainan::last_timer)
         .field("gameover_kondisi", &alur_permainan::gameover_kondisi)
+        .field("sudah_dinilai", &alur_permainan::sudah_dinilai)
         .field("timer_text", &alur_permainan::timer_text)
         .field("suara_timer", &alur_permainan::suara_timer)
         .field("suara_salah", &alur_permainan::suara_salah)

@@ -17,4 +17,8 @@ std::string alamat_rekaman(std::string_view dasar, std::string_view tabel, std::
 // A game's whole table: base + table + ".json".
 std::string alamat_tabel(std::string_view dasar, std::string_view tabel);
 
+// Whether reaching the score server at that base address needs a network: false for no address and for a
+// server on this computer (localhost, 127.x.x.x, [::1]), such as the one the game starts for itself.
+bool alamat_jauh(std::string_view dasar);
+
 } // namespace kr

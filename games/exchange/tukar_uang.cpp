@@ -83,7 +83,7 @@ void tukar_uang::set_soal() {
         return;
     }
     terjawab += 1;
-    last_timer = start_routine(timer(detik_per_soal, 0));
+    mulai_soal(detik_per_soal, 0);
     soal_susah();
 }
 
@@ -117,11 +117,13 @@ void tukar_uang::soal_susah() {
 }
 
 void tukar_uang::jawab() {
+    if (!tutup_soal()) {
+        return;
+    }
     const std::string m = teks_rupiah(total_uang);
     if (tombol_jawab != nullptr) {
         tombol_jawab->interactable = false;
     }
-    stop_routine(last_timer);
     if (tampil_total_uang != nullptr) {
         tampil_total_uang->text = m;
     }
@@ -139,13 +141,10 @@ void tukar_uang::jawab() {
 
     const hasil_jawaban hasil = nilai_penukaran(kunci_jawaban, jenis_pecahan, isi);
     if (hasil == hasil_jawaban::benar) {
-        tampil_ulang(feed_benar);
-        tampil_ulang(feed_skor);
-        start_routine(tambah_skor());
+        jawaban_benar();
         return;
     }
-    kurangi_nyawa(1.0f);
-    tampil_ulang(feed_salah);
+    jawaban_salah();
     if (tampil_soal != nullptr) {
         tampil_soal->text = std::string(pesan_jawaban(hasil));
     }

@@ -74,7 +74,7 @@ void kuis::set_soal() {
         level_uang = 1;
     } else if (n <= 5) {
         skor_inc = 5;
-        last_timer = start_routine(timer(31, 0));
+        mulai_soal(31, 0);
         set_soal_mudah();
         return;
     }
@@ -85,7 +85,7 @@ void kuis::set_soal() {
             level_angka += 1;
         }
     }
-    last_timer = start_routine(timer(1, 1));
+    mulai_soal(1, 1);
     set_soal_susah(level_uang * 1000, level_uang * 1000 + 4000, level_angka, level_angka + 3);
 }
 
@@ -141,12 +141,14 @@ void kuis::soal_susah_tipe2(const std::string& nama) {
 }
 
 void kuis::jawab(label* pilihan) {
+    if (!tutup_soal()) {
+        return;
+    }
     for (button* b : tombol()) {
         if (b != nullptr) {
             b->interactable = false;
         }
     }
-    stop_routine(last_timer);
     if (pilihan != nullptr && pilihan->text == kunci_jawaban) {
         jawaban_benar();
     } else {

@@ -83,6 +83,7 @@ void ar_blanja::start() {
 
 void ar_blanja::set_soal() {
     reset_uang();
+    stop_routine(pengungkap_);
     tulis(tampil_jawaban, "???");
     // The bill panel holds the rows' holder, which holds the first row.
     if (object* baris1 = induk(soal1); baris1 != nullptr && baris1->parent() != nullptr) {
@@ -96,7 +97,7 @@ void ar_blanja::set_soal() {
         return;
     }
     terjawab += 1;
-    last_timer = start_routine(timer(1, 1));
+    mulai_soal(1, 1);
     const tingkat_belanja t = naik_tingkat({level_angka, level_uang, level_soal}, terjawab);
     level_angka = t.level_angka;
     level_uang = t.level_uang;
@@ -158,18 +159,17 @@ void ar_blanja::reset_uang() {
 }
 
 void ar_blanja::jawab(label* jawaban) {
+    if (!tutup_soal()) {
+        return;
+    }
     if (button* b = tombol()) {
         b->interactable = false;
     }
-    stop_routine(last_timer);
-    start_routine(tampiljawaban());
+    pengungkap_ = start_routine(tampiljawaban());
     if (jawaban != nullptr && jawaban->text == kunci_jawaban) {
-        tampil_ulang(feed_benar);
-        tampil_ulang(feed_skor);
-        start_routine(tambah_skor());
+        jawaban_benar();
     } else {
-        kurangi_nyawa(1.0f);
-        tampil_ulang(feed_salah);
+        jawaban_salah();
     }
 }
 
@@ -183,7 +183,8 @@ routine ar_blanja::tambahuang(float delay) {
     } else {
         tulis(tampil_uang, teks_rupiah(uang));
     }
-    if (button* b = tombol()) {
+    // A bill already judged stays closed, however much is paid after it.
+    if (button* b = tombol(); b != nullptr && !sudah_dinilai) {
         b->interactable = true;
     }
 }

@@ -62,6 +62,9 @@ class ar_blanja : public alur_permainan {
     routine tampiljawaban();
 
   private:
+    // The pending reveal of the bill just judged; the next bill stops it, so its own total stays hidden.
+    routine_handle pengungkap_;
+
     button* tombol() const;
     // The seven picture templates by the plain decimal text of their banknote.
     std::array<std::pair<const char*, object*>, 7> gambar_semua() const;

@@ -339,6 +339,20 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
         frames(1);
         return ok;
     }
+    if (name == "where") {
+        // Where the object is on screen: the point `tap` touches, and its rectangle when it has one, so
+        // that another program can point at the same place in a window of the same size.
+        object& o = need(trim(args));
+        const vec2 at = centre(o);
+        nlohmann::ordered_json j;
+        j["centre"] = {at.x, at.y};
+        if (const auto r = runtime_.screen_rect(o)) {
+            j["rect"] = {r->x, r->y, r->width, r->height};
+        } else {
+            j["rect"] = nullptr;
+        }
+        return {line_of(j)};
+    }
     if (name == "pointer") {
         const std::string_view xs = next_word(args);
         const std::string_view ys = next_word(args);

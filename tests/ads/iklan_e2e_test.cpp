@@ -208,6 +208,27 @@ TEST(iklan_e2e, offline_with_ads_on_the_padlock_is_drawn_and_takes_the_press) {
         << "the video played offline";
 }
 
+// With no score address the game keeps its table on this computer, so the high scores need no network
+// and carry no padlock offline; a score server elsewhere does.
+TEST(iklan_e2e, offline_the_high_scores_are_padlocked_only_when_their_server_is_elsewhere) {
+    struct kasus {
+        std::vector<std::string> opsi;
+        bool terkunci;
+    };
+    for (const kasus& k : {kasus{{"--network", "off"}, false},
+                           kasus{{"--network", "off", "--score-url", "http://127.0.0.1:9/"}, false},
+                           kasus{{"--network", "off", "--score-url", "http://192.0.2.7:8080/"}, true}}) {
+        temp_folder data;
+        naskah n = ke_menu();
+        const auto gambar = n.tanya("get Canvas/menu/Nilai_Tertinggi/gembok sprite enabled");
+        n << "tap Canvas/menu/Nilai_Tertinggi";
+        const auto adegan = n.tanya("scene");
+        const hasil_game h = periksa(n, data.path(), k.opsi);
+        EXPECT_EQ(h.jawaban(gambar), k.terkunci) << k.opsi.back();
+        EXPECT_EQ(h.jawaban(adegan), k.terkunci ? "main" : "nilai_tertinggi") << k.opsi.back();
+    }
+}
+
 TEST(iklan_e2e, games_show_a_banner_and_leaving_a_final_screen_shows_the_interstitial) {
     temp_folder data;
     naskah n;

@@ -37,6 +37,18 @@ TEST(alamat_skor, the_name_is_one_path_segment_and_the_base_gets_its_slash) {
               "http://127.0.0.1:9/skor_tukar_uang.json");
 }
 
+TEST(alamat_skor, only_a_server_on_another_computer_needs_the_network) {
+    for (const char* dekat : {"", "http://127.0.0.1:40123/", "http://LOCALHOST:8080/", "http://localhost/",
+                              "http://127.9.9.9/db/", "http://[::1]:8080/", "http://budi@127.0.0.1:9/"}) {
+        EXPECT_FALSE(alamat_jauh(dekat)) << dekat;
+    }
+    for (const char* jauh : {"http://192.168.1.20:8080/", "https://kelas-default-rtdb.firebaseio.com/",
+                             "http://[2001:db8::1]:8080/", "http://localhost.example/",
+                             "http://127.0.0.1.example/", "http://127.0.0.1@skor.example/"}) {
+        EXPECT_TRUE(alamat_jauh(jauh)) << jauh;
+    }
+}
+
 TEST(User, takes_the_current_player_and_writes_the_compact_record) {
     struct kasus {
         const char* nama;

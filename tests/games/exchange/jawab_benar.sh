@@ -6,22 +6,8 @@
 set -u
 game=$1
 seed=$2
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-
-coproc GAME { "$game" --headless --script - --seed "$seed" --data-dir "$data" 2>&1; }
-
-# One command, one answer line; a silent or failing game ends the test.
-ask() {
-    echo "$1" >&"${GAME[1]}"
-    if ! IFS= read -r -t 20 jawaban <&"${GAME[0]}"; then
-        echo "no answer to: $1" >&2
-        exit 1
-    fi
-    case $jawaban in
-    *:[0-9]*:*) echo "the game failed at: $1: $jawaban" >&2; exit 1 ;;
-    esac
-}
+# shellcheck source=percakapan.sh
+source "$(dirname "$0")/../percakapan.sh"
 expect() {
     ask "text $1"
     if [[ $jawaban != "\"$2\"" ]]; then

@@ -8,6 +8,7 @@
 #include "platform/device/random_source.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
+#include "tests/games/exchange/susun.h"
 #include "tests/shell/komponen_fixture.h"
 
 #include <gmock/gmock.h>
@@ -22,6 +23,8 @@
 namespace kr {
 namespace {
 
+using testing::susun;
+
 using ::testing::Contains;
 using ::testing::Not;
 
@@ -35,25 +38,6 @@ std::string jalur_sasaran(std::int32_t v) {
 }
 std::string jalur_wadah(std::int32_t v) {
     return "Canvas/bank_uang/" + std::to_string(v);
-}
-
-// Counts of the asked denominations that make the amount, from the fewest notes of the first one up.
-std::vector<std::int32_t> susun(const std::vector<std::int32_t>& d, std::int32_t total) {
-    for (std::int32_t a = 1; a * d[0] < total; ++a) {
-        const std::int32_t sisa = total - a * d[0];
-        if (d.size() == 2) {
-            if (sisa % d[1] == 0) {
-                return {a, sisa / d[1]};
-            }
-            continue;
-        }
-        for (std::int32_t b = 1; b * d[1] < sisa; ++b) {
-            if ((sisa - b * d[1]) % d[2] == 0) {
-                return {a, b, (sisa - b * d[1]) / d[2]};
-            }
-        }
-    }
-    return {};
 }
 
 class meja_tukar : public ::testing::Test {

@@ -146,6 +146,19 @@ TEST_F(belanja_test, paying_the_total_exactly_is_right_and_earns_15_points) {
     EXPECT_TRUE(tombol_bayar_aktif());
 }
 
+// "Lanjut" pressed before the judged bill's total shows: the next bill's total stays hidden.
+TEST_F(belanja_test, a_quick_next_bill_keeps_its_total_hidden) {
+    for (const std::string& note : uang_untuk(total_nota())) {
+        kenali(note);
+    }
+    tunggu(0.5);
+    ketuk(path_in("bayar"));
+    ketuk(path_in("feed_benar/papan/lanjut"));
+    ASSERT_EQ(blanja().terjawab, 2);
+    tunggu(0.5);
+    EXPECT_EQ(teks("nota/total"), "???");
+}
+
 TEST_F(belanja_test, paying_too_much_is_wrong_and_the_total_is_shown) {
     // The first bill comes to at most 4 x 5000.
     kenali("50000");
@@ -163,11 +176,42 @@ TEST_F(belanja_test, paying_too_much_is_wrong_and_the_total_is_shown) {
     tunggu(1);
     EXPECT_EQ(blanja().skor, 0);
 
-    // A banknote shown after the answer lets the answer button be pressed again once it is counted.
+    // The bill is judged: a banknote shown after the answer leaves the answer button off.
     EXPECT_FALSE(tombol_bayar_aktif());
     kenali("1000");
     tunggu(0.5);
-    EXPECT_TRUE(tombol_bayar_aktif());
+    EXPECT_FALSE(tombol_bayar_aktif());
+}
+
+// After a right answer, starting over and paying the same bill again scores nothing more and costs no life,
+// whether the payment is right or wrong.
+TEST_F(belanja_test, a_bill_is_judged_once) {
+    const std::vector<std::string> uang = uang_untuk(total_nota());
+    for (const std::string& note : uang) {
+        kenali(note);
+    }
+    tunggu(0.5);
+    ketuk(path_in("bayar"));
+    tunggu(0.6);
+    ASSERT_EQ(blanja().skor, 15);
+    for (const bool bayar_pas : {true, false}) {
+        ketuk(path_in("ulangi"));
+        for (const std::string& note : bayar_pas ? uang : std::vector<std::string>{"100000"}) {
+            kenali(note);
+        }
+        tunggu(0.6);
+        EXPECT_FALSE(tombol_bayar_aktif());
+        ketuk(path_in("bayar"));
+        blanja().jawab(obj(path_in("papan_uang/uang")).get<label>());
+        tunggu(0.6);
+        EXPECT_EQ(blanja().skor, 15);
+        EXPECT_EQ(blanja().nyawa, 4);
+        EXPECT_FALSE(active(path_in("feed_salah")));
+    }
+    // The next bill is judged again.
+    ketuk(path_in("feed_benar/papan/lanjut"));
+    ketuk(path_in("bayar"));
+    EXPECT_EQ(blanja().nyawa, 3);
 }
 
 TEST_F(belanja_test, an_expired_countdown_sets_the_next_bill_and_takes_a_life) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/game.h"
-#include "app/options.h"
 #include "core/rupiah.h"
 #include "games/shopping/ar_blanja.h"
 #include "platform/controls/button.h"
@@ -10,76 +8,33 @@
 #include "platform/recognizer/banknote_recognizer.h"
 #include "platform/scene/scene_runtime.h"
 
-#include "tests/support/temp_folder.h"
+#include "tests/games/main_nyata.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <cmath>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kr::testing {
 
-// The whole game as the executable builds it (services, recogniser, the real scene files), on a
-// temporary data folder, showing the scene "ar_blanja"; the player taps through screen positions.
-class belanja_test : public ::testing::Test {
+// The shopping game in the whole game, showing the scene "ar_blanja".
+class belanja_test : public main_nyata {
   protected:
     static constexpr const char* G = "Layar/blanja";
 
     void SetUp() override { mulai(7); }
+    void mulai(std::uint64_t seed) { main_nyata::mulai("ar_blanja", seed); }
 
-    void mulai(std::uint64_t seed) {
-        options o;
-        o.headless = true;
-        o.seed = seed;
-        o.data_dir = data_.path().string();
-        game_.reset();
-        game_ = std::make_unique<game>(o, std::string(KR_BINARY_DIR) + "/kenal-rupiah");
-        rt().load_scene_now("ar_blanja");
-        frames(1);
-    }
-
-    scene_runtime& rt() { return game_->runtime(); }
     ar_blanja& blanja() { return *obj(G).get<ar_blanja>(); }
-
-    object& obj(std::string_view path) {
-        object* o = rt().find_path(path);
-        if (o == nullptr) {
-            throw std::runtime_error("no object at " + std::string(path));
-        }
-        return *o;
-    }
-    bool active(std::string_view path) { return obj(path).active_in_hierarchy(); }
-    std::string text(std::string_view path) { return obj(path).get<label>()->text; }
     std::string path_in(std::string_view within) { return std::string(G) + "/" + std::string(within); }
     std::string teks(std::string_view within) { return text(path_in(within)); }
     bool tombol_bayar_aktif() { return obj(path_in("bayar")).get<button>()->interactable; }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            rt().step_frame(1.0 / 60.0);
-        }
-    }
-    void tunggu(double detik) { frames(static_cast<int>(std::lround(detik * 60.0))); }
-
     // The recogniser reports a banknote, as the driver's `recognise` does: it is heard in the next frame.
     void kenali(const std::string& nilai) {
         ASSERT_EQ(rt().services().recognizer->present(nilai), presentation::accepted);
-        frames(1);
-    }
-    // Pointer down and, a frame later, up at the centre of the object on screen.
-    void ketuk(std::string_view path) {
-        const auto r = rt().screen_rect(obj(path));
-        ASSERT_TRUE(r.has_value()) << path;
-        const float x = r->x + r->width * 0.5f;
-        const float y = r->y + r->height * 0.5f;
-        rt().queue_pointer({pointer_action::move, x, y});
-        rt().queue_pointer({pointer_action::down, x, y});
-        frames(1);
-        rt().queue_pointer({pointer_action::up, x, y});
         frames(1);
     }
 
@@ -144,9 +99,6 @@ class belanja_test : public ::testing::Test {
         std::from_chars(digits.data(), digits.data() + digits.size(), v);
         return v;
     }
-
-    temp_folder data_;
-    std::unique_ptr<game> game_;
 };
 
 } // namespace kr::testing

@@ -1,0 +1,20 @@
+# Sourced by the scripts that play a game over a pipe: starts the real executable "$game" headless with
+# "$seed" on a data folder of its own ("$data", removed at the end), with a virtual screen of "$ukuran"
+# (1280x720 unless set), and defines `ask`.
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
+coproc GAME { "$game" --headless --script - --seed "$seed" --window "${ukuran:-1280x720}" --data-dir "$data" 2>&1; }
+
+# One command, one answer line in $jawaban; a silent or failing game (its error line names the script
+# "-" and the line) ends the test.
+ask() {
+    echo "$1" >&"${GAME[1]}"
+    if ! IFS= read -r -t 20 jawaban <&"${GAME[0]}"; then
+        echo "no answer to: $1" >&2
+        exit 1
+    fi
+    case $jawaban in
+    -:[0-9]*:*) echo "the game failed at: $1: $jawaban" >&2; exit 1 ;;
+    esac
+}
