@@ -1,7 +1,7 @@
 # The layers, held apart by the build: each library gets include roots that hold only the folders of its own
 # layer and of the layers below it, so that an include across the layers fails to compile.
 #
-#   kr_base      platform/json, the diagnostic log, small text helpers        (the score server uses only this)
+#   kr_base      platform/json, the diagnostic log, small text and file helpers   (the score server uses only this)
 #   kr_platform  platform/ (its own sources see all of it; its users see it without render/ and driver/)
 #   kr_game      core/ games/ reference/ scores/ ads/ shell/ ui/, on top of the platform's public folders
 #
@@ -17,10 +17,10 @@ function(kr_root root)
   endforeach()
 endfunction()
 
-kr_root(base platform/json platform/device/log.h platform/device/date_time_text.h platform/net/percent_encoding.h)
+kr_root(base platform/json platform/device/log.h platform/settings/broken_file.h platform/device/date_time_text.h platform/net/percent_encoding.h)
 kr_root(platform_inside platform)
 kr_root(platform platform/scene platform/controls platform/settings platform/net platform/json platform/device
-  platform/audio platform/media platform/ads platform/recognizer)
+  platform/audio platform/media platform/ads platform/recognizer platform/text)
 kr_root(game core games reference scores ads shell ui)
 
 # Game code may not include the libraries the platform wraps: a header of the same name that stops the compile
@@ -39,6 +39,7 @@ function(kr_guard dir prefix)
 endfunction()
 
 kr_guard(${SQLite3_INCLUDE_DIRS} "" sqlite3.h sqlite3ext.h)
+kr_guard(${CMAKE_SOURCE_DIR} "" utf8proc.h)
 foreach(dir ${CURL_INCLUDE_DIRS})
   kr_guard(${dir}/curl curl/)
 endforeach()
