@@ -2,13 +2,13 @@
 
 #include "platform/controls/animation_player.h"
 #include "platform/controls/button.h"
-#include "platform/scene/camera.h"
 #include "platform/controls/graphic.h"
 #include "platform/controls/label.h"
 #include "platform/controls/layout.h"
 #include "platform/controls/slider.h"
 #include "platform/controls/sound_player.h"
 #include "platform/media/register_media.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/registry.h"
 
 namespace kr {

@@ -1,6 +1,6 @@
 // Screen fitting: the camera bands by aspect ratio and the two-column grid.
-#include "platform/scene/camera.h"
 #include "platform/controls/layout.h"
+#include "platform/scene/camera.h"
 #include "ui/screen.h"
 
 #include "tests/shell/komponen_fixture.h"

@@ -1,5 +1,5 @@
-#include "platform/recognizer/banknote_recognizer.h"
 #include "platform/driver/recognise_command.h"
+#include "platform/recognizer/banknote_recognizer.h"
 
 #include <gtest/gtest.h>
 

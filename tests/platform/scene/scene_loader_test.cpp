@@ -1,8 +1,8 @@
 // Strict scene loading: what a well-formed file gives, and the one message a malformed one gives.
 #include "platform/controls/button.h"
-#include "platform/scene/camera.h"
 #include "platform/controls/label.h"
 #include "platform/controls/slider.h"
+#include "platform/scene/camera.h"
 
 #include "tests/platform/scene/scene_fixture.h"
 
