@@ -110,11 +110,11 @@ vertical_align vertical_of(text_align a) {
 } // namespace
 
 scene_renderer::scene_renderer(SDL_Renderer* renderer, const std::filesystem::path& images_dir,
-                               std::optional<font_files> fonts_found)
+                               font_chain fonts_found)
     : renderer_(renderer), fonts_(std::move(fonts_found)), images_(renderer, images_dir),
       texts_(renderer, fonts_), layouts_(layout_entries) {
     if (!fonts_.usable()) {
-        log_line("render", "no font found (Andika-Regular.ttf or DejaVuSans.ttf); texts are not drawn");
+        log_line("render", "no font found (Andika, DejaVu Sans or Noto Sans); texts are not drawn");
     }
 }
 

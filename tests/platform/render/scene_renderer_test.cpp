@@ -257,7 +257,7 @@ TEST_F(scene_renderer_test, a_frame_at_rest_is_the_same_list_of_the_same_texture
 
 TEST_F(scene_renderer_test, without_a_font_texts_are_left_out_after_one_log_line) {
     ::testing::internal::CaptureStderr();
-    renderer(std::nullopt);
+    renderer({});
     load(canvas_scene(R"({"name": "Text", "rect": {"size": [400, 100]},
                           "components": [{"type": "label", "text": "Halo", "color": "#000000"},
                                          {"type": "input_field", "placeholder": "Nama"}]})"));
