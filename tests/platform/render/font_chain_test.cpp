@@ -166,8 +166,8 @@ class drawn_texts {
 TEST(font_chain_test, a_text_of_several_faces_is_drawn_as_wide_as_it_measures) {
     drawn_texts texts;
     const font_set& fonts = texts.fonts();
-    for (const std::string text :
-         {"Bangladesh: Taka \u09F3", "Thailand \u0E3F dan Kamboja \u17DB", "Rp2.000"}) {
+    for (const std::string text : {"Bangladesh: Taka \u09F3", "Thailand \u0E3F dan Kamboja \u17DB", "Rp2.000",
+                                   "\u09F3 \u0E3F \u17DB"}) {
         for (int px : {18, 40}) {
             const texture_entry* regular = texts.get(text, px, font_weight::regular);
             const texture_entry* bold = texts.get(text, px, font_weight::bold);
