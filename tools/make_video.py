@@ -54,7 +54,9 @@ def note(value, cx, cy, w):
 
 
 def coin(value, cx, cy, w):
-    return {"file": "uang_%d" % value, "cx": cx, "cy": cy, "w": w, "label": value, "coin": True}
+    # Rp1.000 is both a note and a coin; its coin has a picture of its own.
+    name = "uang_1000_logam" if value == 1000 else "uang_%d" % value
+    return {"file": name, "cx": cx, "cy": cy, "w": w, "label": value, "coin": True}
 
 
 def picture(name, cx, cy, w):
@@ -79,9 +81,9 @@ SLIDES = [
     },
     {
         "title": "Rupiah, Uang Kita",
-        "caption": "Uang Indonesia bernama Rupiah, singkatannya Rp.",
-        "say": "Uang negara Indonesia bernama Rupiah. Singkatannya er pe. "
-               "Uang Rupiah dikeluarkan oleh Bank Indonesia.",
+        "caption": "Uang Indonesia bernama Rupiah, lambangnya Rp.",
+        "say": "Uang negara Indonesia bernama Rupiah. Lambangnya adalah er pe. "
+               "Uang Rupiah dikeluarkan Bank Indonesia.",
         "pictures": [picture("logo", 260, 260, 200), note(100000, 590, 260, 380)],
     },
     {
@@ -89,11 +91,12 @@ SLIDES = [
         "caption": "Uang logam: Rp100, Rp200, Rp500, dan Rp1.000.",
         "say": "Ini uang logam. Bentuknya bulat. Ada seratus rupiah, dua ratus rupiah, dan lima ratus rupiah. "
                "Ada juga uang logam seribu rupiah.",
-        "pictures": [coin(100, 250, 260, 190), coin(200, 480, 260, 190), coin(500, 710, 260, 190)],
+        "pictures": [coin(100, 195, 260, 170), coin(200, 385, 260, 170), coin(500, 575, 260, 170),
+                     coin(1000, 765, 260, 170)],
     },
     {
         "title": "Uang Kertas",
-        "caption": "Ada tujuh uang kertas Rupiah.",
+        "caption": "Ada tujuh pecahan uang kertas Rupiah.",
         "say": "Ini uang kertas Rupiah. Ada seribu rupiah, dua ribu rupiah, lima ribu rupiah, "
                "sepuluh ribu rupiah, dua puluh ribu rupiah, lima puluh ribu rupiah, dan seratus ribu rupiah.",
         "pictures": [note(1000, 195, 170, 170), note(2000, 385, 170, 170), note(5000, 575, 170, 170),
@@ -110,7 +113,7 @@ SLIDES = [
                      note(10000, 655, 340, 280)],
     },
     {
-        "title": "Uang Asli: 3D",
+        "title": "Uang Asli: Dilihat",
         "caption": "Dilihat, Diraba, Diterawang.",
         "say": "Kenali uang asli dengan cara tiga D: dilihat, diraba, dan diterawang. "
                "Dilihat: warna uang asli terang dan jelas. Di dalam kertasnya ada benang pengaman.",
@@ -131,7 +134,7 @@ SLIDES = [
     },
     {
         "title": "Rawat Uangmu: 5 Jangan",
-        "caption": "Jangan dilipat, dicoret, diremas,\ndibasahi, dan distaples.",
+        "caption": "Jangan dilipat, dicoret, diremas, dibasahi, distaples.",
         "say": "Rawat uangmu dengan lima jangan. Jangan dilipat, jangan dicoret, jangan diremas, "
                "jangan dibasahi, dan jangan distaples.",
         "pictures": [note(10000, 380, 260, 380), picture("silang", 720, 260, 150)],
@@ -146,7 +149,7 @@ SLIDES = [
     },
     {
         "title": "Belanja dan Kembalian",
-        "caption": "Rp5.000 - Rp3.000 = Rp2.000",
+        "caption": "Rp5.000 \u2212 Rp3.000 = Rp2.000",
         "say": "Saat belanja, kita membayar harga barang. Harga roti tiga ribu rupiah, "
                "dan kita membayar dengan lima ribu rupiah. Kembaliannya dua ribu rupiah. "
                "Jangan lupa menghitung kembalianmu, ya!",

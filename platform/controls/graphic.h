@@ -14,6 +14,9 @@ class image : public component {
     std::string sprite;
     color tint{};
     bool preserve_aspect = false;
+    // Covers the whole rectangle keeping the picture's shape, cut off where it overflows (backgrounds on
+    // screens of any shape). Wins over `preserve_aspect`.
+    bool cover = false;
     // Takes presses, so that what lies under it (a panel over the menu) is not pressed.
     bool raycast_target = false;
 

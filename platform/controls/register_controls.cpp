@@ -90,6 +90,7 @@ void register_controls(registry& types) {
         .field("sprite", &image::sprite)
         .field("color", &image::tint)
         .field("preserve_aspect", &image::preserve_aspect)
+        .field("cover", &image::cover)
         .field("raycast_target", &image::raycast_target);
     types.add<sprite>("sprite")
         .field("picture", &sprite::picture)

@@ -13,11 +13,15 @@ namespace {
 struct family {
     std::string_view regular;
     std::string_view bold;
+    std::string_view script;
 };
 
-constexpr std::array<family, 2> families{{
-    {"Andika-Regular.ttf", "Andika-Bold.ttf"},
-    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
+constexpr std::array<family, 5> families{{
+    {"Andika-Regular.ttf", "Andika-Bold.ttf", ""},
+    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", ""},
+    {"NotoSansBengaliUI-Regular.ttf", "NotoSansBengaliUI-Bold.ttf", "Beng"},
+    {"NotoSansThaiUI-Regular.ttf", "NotoSansThaiUI-Bold.ttf", "Thai"},
+    {"NotoSansKhmerUI-Regular.ttf", "NotoSansKhmerUI-Bold.ttf", "Khmr"},
 }};
 
 std::string env_or(const char* name, const std::string& fallback) {
@@ -53,7 +57,7 @@ std::vector<std::filesystem::path> font_folders(const std::filesystem::path& ass
     return folders;
 }
 
-std::optional<font_files> find_fonts(const std::vector<std::filesystem::path>& folders) {
+font_chain find_fonts(const std::vector<std::filesystem::path>& folders) {
     // One walk over all folders collects every wanted file; the first folder that has a file wins.
     std::map<std::string, std::filesystem::path, std::less<>> found;
     for (const std::filesystem::path& folder : folders) {
@@ -69,16 +73,17 @@ std::optional<font_files> find_fonts(const std::vector<std::filesystem::path>& f
             }
         }
     }
+    font_chain chain;
     for (const family& f : families) {
         if (auto regular = found.find(f.regular); regular != found.end()) {
-            font_files files{regular->second, std::nullopt};
+            font_files files{regular->second, std::nullopt, std::string(f.script)};
             if (auto bold = found.find(f.bold); bold != found.end()) {
                 files.bold = bold->second;
             }
-            return files;
+            chain.push_back(std::move(files));
         }
     }
-    return std::nullopt;
+    return chain;
 }
 
 } // namespace kr

@@ -29,7 +29,7 @@ class offscreen_renderer {
   private:
     struct target;
     std::filesystem::path images_;
-    std::optional<font_files> fonts_;
+    font_chain fonts_;
     std::unique_ptr<target> target_;
 };
 

@@ -110,11 +110,11 @@ vertical_align vertical_of(text_align a) {
 } // namespace
 
 scene_renderer::scene_renderer(SDL_Renderer* renderer, const std::filesystem::path& images_dir,
-                               std::optional<font_files> fonts_found)
+                               font_chain fonts_found)
     : renderer_(renderer), fonts_(std::move(fonts_found)), images_(renderer, images_dir),
       texts_(renderer, fonts_), layouts_(layout_entries) {
     if (!fonts_.usable()) {
-        log_line("render", "no font found (Andika-Regular.ttf or DejaVuSans.ttf); texts are not drawn");
+        log_line("render", "no font found (Andika, DejaVu Sans or Noto Sans); texts are not drawn");
     }
 }
 
@@ -230,16 +230,27 @@ void scene_renderer::draw_image(const object& obj, const image& img, const pixel
         return;
     }
     pixel_rect box = area;
-    if (img.preserve_aspect) {
+    bool cropped = false;
+    if (img.preserve_aspect || img.cover) {
         if (const std::optional<vec2> natural = images_.natural_size(img.sprite)) {
-            const float scale = std::min(area.width / natural->x, area.height / natural->y);
+            const float across = area.width / natural->x;
+            const float down = area.height / natural->y;
+            const float scale = img.cover ? std::max(across, down) : std::min(across, down);
             box.width = natural->x * scale;
             box.height = natural->y * scale;
             box.x = area.x + (area.width - box.width) * 0.5f;
             box.y = area.y + (area.height - box.height) * 0.5f;
+            // Only a picture of another shape than its rectangle overflows and needs cutting.
+            cropped = img.cover && (box.width > area.width + 0.5f || box.height > area.height + 0.5f);
         }
     }
+    if (cropped) {
+        push_clip(snapped(area));
+    }
     add_picture(img.sprite, snapped(box), tint, mirror_of(obj.world_scale()), &img);
+    if (cropped) {
+        pop_clip();
+    }
 }
 
 void scene_renderer::add_picture(const std::string& name, const pixel_rect& box, color tint, flip mirror,

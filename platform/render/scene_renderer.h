@@ -28,10 +28,9 @@ class video_player;
 // scenes, depth first, each object's components before its children, only objects active in the hierarchy.
 class scene_renderer {
   public:
-    // `fonts_found` is what find_fonts gave; when it is nothing, one log line says so and texts are not
+    // `fonts_found` is what find_fonts gave; when it is empty, one log line says so and texts are not
     // drawn.
-    scene_renderer(SDL_Renderer* renderer, const std::filesystem::path& images_dir,
-                   std::optional<font_files> fonts_found);
+    scene_renderer(SDL_Renderer* renderer, const std::filesystem::path& images_dir, font_chain fonts_found);
 
     // What the scene shows now. Pictures and texts are made here, as they are needed.
     const draw_list& collect(const scene_runtime& rt);

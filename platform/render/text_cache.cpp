@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace kr {
 
@@ -12,10 +14,8 @@ constexpr std::size_t text_budget = 16u << 20;
 constexpr int widest_piece = 4096;
 
 // The longest beginning of `text` (whole code points) that is at most `widest_piece` wide.
-std::string within_width(TTF_Font* face, const std::string& text) {
-    int w = 0;
-    int h = 0;
-    if (TTF_SizeUTF8(face, text.c_str(), &w, &h) != 0 || w <= widest_piece) {
+std::string within_width(const text_metrics& metrics, int pixel_size, const std::string& text) {
+    if (metrics.width(text, pixel_size) <= widest_piece) {
         return text;
     }
     std::size_t lo = 0;
@@ -28,14 +28,61 @@ std::string within_width(TTF_Font* face, const std::string& text) {
         if (mid == lo) {
             break;
         }
-        const std::string head = text.substr(0, mid);
-        if (TTF_SizeUTF8(face, head.c_str(), &w, &h) == 0 && w <= widest_piece) {
+        if (metrics.width(std::string_view(text).substr(0, mid), pixel_size) <= widest_piece) {
             lo = mid;
         } else {
             hi = mid - 1;
         }
     }
     return text.substr(0, lo);
+}
+
+// The text drawn run by run, each with its own face, side by side on the first face's baseline: the same
+// runs and widths the layout measured.
+surface_ptr render_runs(const font_set& fonts, const std::string& text, int pixel_size, font_weight weight,
+                        SDL_Color ink) {
+    std::vector<font_run> runs;
+    fonts.split(text, weight, runs);
+    TTF_Font* first = fonts.face(0, pixel_size, weight);
+    if (first == nullptr) {
+        return nullptr;
+    }
+    if (runs.size() == 1 && runs.front().face == 0) {
+        return surface_ptr(TTF_RenderUTF8_Blended(first, text.c_str(), ink));
+    }
+    const int height = TTF_FontHeight(first);
+    const int baseline = TTF_FontAscent(first);
+    std::vector<std::pair<surface_ptr, int>> drawn;
+    int width = 0;
+    for (const font_run& run : runs) {
+        TTF_Font* face = fonts.face(run.face, pixel_size, weight);
+        if (face == nullptr) {
+            continue;
+        }
+        const std::string part = text.substr(run.begin, run.end - run.begin);
+        surface_ptr s(TTF_RenderUTF8_Blended(face, part.c_str(), ink));
+        if (s) {
+            width += s->w;
+            drawn.emplace_back(std::move(s), baseline - TTF_FontAscent(face));
+        }
+    }
+    if (width == 0) {
+        return nullptr;
+    }
+    surface_ptr whole(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!whole) {
+        return nullptr;
+    }
+    SDL_FillRect(whole.get(), nullptr, SDL_MapRGBA(whole->format, ink.r, ink.g, ink.b, 0));
+    int x = 0;
+    for (const auto& [part, top] : drawn) {
+        // Copied, not blended: the runs sit side by side and each keeps its own edge alpha.
+        SDL_SetSurfaceBlendMode(part.get(), SDL_BLENDMODE_NONE);
+        SDL_Rect to{x, top, part->w, part->h};
+        SDL_BlitSurface(part.get(), nullptr, whole.get(), &to);
+        x += part->w;
+    }
+    return whole;
 }
 } // namespace
 
@@ -56,15 +103,12 @@ const texture_entry* text_cache::get(const std::string& text, int pixel_size, fo
     if (texture_entry* hit = pieces_.find(key, frame)) {
         return hit;
     }
-    TTF_Font* face = fonts_.face(pixel_size, weight);
-    if (face == nullptr) {
-        return nullptr;
-    }
-    const std::string fitting = within_width(face, text);
+    const text_metrics& metrics = weight == font_weight::bold ? fonts_.bold() : fonts_;
+    const std::string fitting = within_width(metrics, pixel_size, text);
     if (fitting.empty()) {
         return nullptr;
     }
-    surface_ptr surface(TTF_RenderUTF8_Blended(face, fitting.c_str(), ink));
+    surface_ptr surface = render_runs(fonts_, fitting, pixel_size, weight, ink);
     if (!surface) {
         return nullptr;
     }

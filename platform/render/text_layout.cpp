@@ -92,6 +92,50 @@ class line_builder {
     int px_;
 };
 
+struct line_range {
+    std::size_t begin = none; // none: an empty line
+    std::size_t end = 0;
+};
+
+// A last line of one short word reads badly ("ya!" alone under a full line): when the line above has more
+// than one word, its last word moves down to join it, if the two fit on a line that is still no longer
+// than the one above.
+void keep_last_word_company(const flat_paragraph& f, const line_builder& lines, float max_width,
+                            std::vector<line_range>& ranges) {
+    if (ranges.size() < 2) {
+        return;
+    }
+    line_range& above = ranges[ranges.size() - 2];
+    line_range& last = ranges.back();
+    if (above.begin == none || last.begin == none || last.begin == 0 || !f.glyphs[last.begin - 1].blank) {
+        return;
+    }
+    for (std::size_t g = last.begin; g < last.end; ++g) {
+        if (f.glyphs[g].blank) {
+            return;
+        }
+    }
+    if (lines.width(last.begin, last.end) > max_width / 3.0f) {
+        return;
+    }
+    // The start of the last word above, and the end of the words before it.
+    std::size_t word = above.end;
+    while (word > above.begin && !f.glyphs[word - 1].blank) {
+        --word;
+    }
+    std::size_t words_end = word;
+    while (words_end > above.begin && f.glyphs[words_end - 1].blank) {
+        --words_end;
+    }
+    // The pair must fit, and the line above stay the longer one (not "Rp" above "5.000,- lagi").
+    const float moved = lines.width(word, last.end);
+    if (words_end == above.begin || moved > max_width || lines.width(above.begin, words_end) < moved) {
+        return;
+    }
+    above.end = words_end;
+    last.begin = word;
+}
+
 void layout_paragraph(const text_paragraph& p, const text_metrics& m, int px, float max_width, wrap_mode wrap,
                       std::vector<laid_line>& out) {
     const flat_paragraph f = flatten(p);
@@ -99,13 +143,14 @@ void layout_paragraph(const text_paragraph& p, const text_metrics& m, int px, fl
     const bool wrapping = wrap == wrap_mode::wrap && max_width > 0.0f;
     const std::size_t n = f.glyphs.size();
 
+    std::vector<line_range> ranges;
     std::size_t line_begin = none;
     std::size_t line_end = 0;
     bool has_word = false;
     bool first_line = true;
 
     auto emit = [&](std::size_t end) {
-        out.push_back(line_begin == none ? laid_line{} : lines.make(line_begin, end));
+        ranges.push_back({line_begin, end});
         line_begin = none;
         has_word = false;
         first_line = false;
@@ -154,7 +199,17 @@ void layout_paragraph(const text_paragraph& p, const text_metrics& m, int px, fl
         has_word = true;
         t = e;
     }
-    emit(has_word ? line_end : (line_begin == none ? 0 : line_begin));
+    if (has_word) {
+        emit(line_end);
+    } else {
+        emit(line_begin == none ? 0 : line_begin);
+    }
+    if (wrapping) {
+        keep_last_word_company(f, lines, max_width, ranges);
+    }
+    for (const line_range& r : ranges) {
+        out.push_back(r.begin == none ? laid_line{} : lines.make(r.begin, r.end));
+    }
 }
 
 } // namespace

@@ -33,7 +33,7 @@ class render_fixture : public scene_fixture {
             << R"(<rect x="0" y="0" width="100" height="100" fill=")" << fill << R"("/></svg>)";
     }
     // The renderer, made on first use with the fonts the machine has (or none).
-    scene_renderer& renderer(std::optional<font_files> fonts = find_fonts(font_folders("fonts"))) {
+    scene_renderer& renderer(font_chain fonts = find_fonts(font_folders("fonts"))) {
         if (!scene_) {
             scene_ = std::make_unique<scene_renderer>(renderer_.get(), images(), std::move(fonts));
         }

@@ -63,6 +63,32 @@ TEST_F(scene_renderer_test, a_picture_larger_than_the_screen_is_made_only_as_far
     EXPECT_EQ(pixel(1270, 10).b, 255);
 }
 
+TEST_F(scene_renderer_test, a_covering_picture_keeps_its_shape_and_is_cut_to_its_rectangle) {
+    // 2:1, a red square between blue sides, drawn into a square of 100 × 100 at x 590..690, y 310..410.
+    std::ofstream(images() / "lebar.svg")
+        << R"(<svg width="200" height="100" viewBox="0 0 200 100">)"
+        << R"(<rect width="200" height="100" fill="#0000ff"/>)"
+        << R"(<rect x="50" width="100" height="100" fill="#ff0000"/></svg>)";
+    const char* scene = R"({"name": "Latar", "rect": {"size": [100, 100]},
+                           "components": [{"type": "image", "sprite": "lebar", "cover": %s}]})";
+    char text[512];
+    std::snprintf(text, sizeof text, scene, "false");
+    load(canvas_scene(text));
+    step();
+    draw();
+    // Stretched, the square is squeezed to half the width and the blue sides show.
+    EXPECT_EQ(pixel(595, 360).b, 255);
+    EXPECT_EQ(pixel(685, 360).b, 255);
+    std::snprintf(text, sizeof text, scene, "true");
+    load(canvas_scene(text));
+    step();
+    draw();
+    // Covering, the red square fills the rectangle and the overflowing blue sides are cut off.
+    EXPECT_EQ(count(590, 310, 690, 410, [](SDL_Color c) { return !is_red(c); }), 0);
+    EXPECT_EQ(count(540, 300, 590, 420, [](SDL_Color c) { return !is_sky(c); }), 0);
+    EXPECT_EQ(count(690, 300, 740, 420, [](SDL_Color c) { return !is_sky(c); }), 0);
+}
+
 TEST_F(scene_renderer_test, a_missing_or_broken_picture_is_an_outline_and_one_log_line) {
     std::ofstream(images() / "rusak.svg") << "<svg width=\"10\" height=\"10\"><path d=\"M 0 0 L";
     std::ofstream(images() / "sampah.svg") << "\x89PNG bukan gambar";
@@ -257,7 +283,7 @@ TEST_F(scene_renderer_test, a_frame_at_rest_is_the_same_list_of_the_same_texture
 
 TEST_F(scene_renderer_test, without_a_font_texts_are_left_out_after_one_log_line) {
     ::testing::internal::CaptureStderr();
-    renderer(std::nullopt);
+    renderer({});
     load(canvas_scene(R"({"name": "Text", "rect": {"size": [400, 100]},
                           "components": [{"type": "label", "text": "Halo", "color": "#000000"},
                                          {"type": "input_field", "placeholder": "Nama"}]})"));

@@ -34,13 +34,15 @@ std::vector<text_paragraph> plain(const std::string& text) {
     return parse_markup(text, color{}, markup_mode::plain);
 }
 
+// A text and the lines it is laid out in.
+struct row {
+    const char* text;
+    std::vector<std::string> lines;
+};
+
 // At 10 px a code point is 5 px wide, so 60 px hold 12 of them.
 TEST(LayoutText, WrapsAtBlanksAndKeepsInnerAndLeadingBlanks) {
     const even_metrics m;
-    struct row {
-        const char* text;
-        std::vector<std::string> lines;
-    };
     const row rows[] = {
         {"satu dua tiga empat", {"satu dua", "tiga empat"}},
         {"Rp1.000,-   Rp500,-", {"Rp1.000,-", "Rp500,-"}},
@@ -60,6 +62,28 @@ TEST(LayoutText, WrapsAtBlanksAndKeepsInnerAndLeadingBlanks) {
         }
         EXPECT_FLOAT_EQ(b.height, 10.0f * static_cast<float>(r.lines.size())) << r.text;
     }
+}
+
+// A short word is not left alone on a paragraph's last line when the word before it can go down too.
+TEST(LayoutText, AShortLastWordTakesTheWordBeforeItAlong) {
+    const even_metrics m;
+    const row rows[] = {
+        {"aaaa bbbb cc dd", {"aaaa bbbb", "cc dd"}},
+        {"aaaa bbbb cc dd\nx", {"aaaa bbbb", "cc dd", "x"}},
+        {"satu dua tiga empat lima ya!", {"satu dua", "tiga empat", "lima ya!"}},
+        // Left as they are: a last word of more than a third of the line, a line above of one word, a pair
+        // that would not fit on one line, and one that would leave less above than below.
+        {"aaaa bbbb cc ddddd", {"aaaa bbbb cc", "ddddd"}},
+        {"abcdefghijk ya", {"abcdefghijk", "ya"}},
+        {"a bbbbbbbbbb cc", {"a bbbbbbbbbb", "cc"}},
+        {"Rp 5.000,- lagi", {"Rp 5.000,-", "lagi"}},
+    };
+    for (const row& r : rows) {
+        const text_block b = layout_text(plain(r.text), m, 10, 60.0f, wrap_mode::wrap);
+        EXPECT_EQ(line_texts(b), r.lines) << r.text;
+    }
+    const text_block unwrapped = layout_text(plain("aaaa bbbb cc dd"), m, 10, 60.0f, wrap_mode::no_wrap);
+    EXPECT_EQ(line_texts(unwrapped), (std::vector<std::string>{"aaaa bbbb cc dd"}));
 }
 
 TEST(LayoutText, WithoutWrapOnlyLineFeedsBreak) {
