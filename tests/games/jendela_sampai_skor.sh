@@ -119,8 +119,9 @@ ketuk() {
     xdotool mousemove --window "$win" "${titik[@]}" mousedown 1 mouseup 1
     ask "tap $1"
 }
+# The piles always look alike, so a drag waits only for the note it holds.
 seret() {
-    sama "$1"
+    letak "$1"
     xdotool mousemove --window "$win" "${titik[@]}" mousedown 1
     ask "press $1"
     local dari=("${titik[@]}")
