@@ -7,6 +7,7 @@
 #   tunggu S           S seconds pass
 #   ketik PATH TEKS    TEKS typed into the input field PATH, which has the keyboard
 #   sama PATH          the object shows as the headless game shows it (a check where the player looks)
+# Before each answer the child reads the question for a second, so that it has come in full.
 #   sampai PATH        the player waits until the object is shown (a network answer, say)
 # Then `main_sampai_akhir` plays the game "$permainan" and saves its score as "Budi"; it sets `akar`,
 # `tab` and the score `skor` the final screen must show.
@@ -22,6 +23,7 @@ digits() { tr -cd '0-9' <<<"$1"; }
 
 # --- the shopping game: each bill paid with the tray's banknotes, largest first -------------------------
 belanja_benar() {
+    tunggu 1
     sama Layar/blanja/nota
     ask "get @ar_blanja ar_blanja kunci_jawaban"
     local sisa
@@ -49,6 +51,7 @@ belanja_salah() {
 
 # --- the quiz: the option that carries the key ------------------------------------------------------------
 kuis_pilih() {
+    tunggu 1
     sama Canvas/kuis/papan_soal
     ask "get @kuis kuis kunci_jawaban"
     local kunci=$jawaban
@@ -79,6 +82,7 @@ kuis_salah() {
 
 # --- the exchange game: notes dragged from the piles onto the asked targets -------------------------------
 tukar_benar() {
+    tunggu 1
     sama Canvas/tukar/papan_soal
     ask "get @tukar_uang tukar_uang kunci_pecahan"
     local asked
