@@ -33,14 +33,22 @@ image_cache::source& image_cache::source_of(const std::string& name) {
     }
     source s;
     const std::filesystem::path path = dir_ / file_name(name);
+    const std::string shown = log_excerpt(path.string());
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        log_line("render", "missing picture " + log_excerpt(path.string()));
+        log_line("render", "missing picture " + shown);
+        return sources_.emplace(name, std::move(s)).first->second;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    s.text = text.str();
+    s.natural = svg_natural_size(s.text);
+    if (in.bad() || s.text.empty()) {
+        log_line("render", "cannot draw picture " + shown + ": the file is empty or cannot be read");
+    } else if (!s.natural) {
+        // SDL_image keeps what it parsed of a picture it finds no size for: such a text never goes to it.
+        log_line("render", "cannot draw picture " + shown + ": it has no width and height nor a viewBox");
     } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        s.text = text.str();
-        s.natural = svg_natural_size(s.text);
         s.usable = true;
     }
     return sources_.emplace(name, std::move(s)).first->second;
@@ -89,9 +97,11 @@ const raster* image_cache::get(const std::string& name, const picture_part& aske
         part = {part.full_width, part.full_height, 0, 0, part.full_width, part.full_height};
     }
     const std::string& text = stretched ? *stretched : src.text;
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    surface_ptr surface(IMG_LoadSizedSVG_RW(rw, stretched ? 0 : part.width, stretched ? 0 : part.height));
-    SDL_RWclose(rw);
+    surface_ptr surface;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+        surface.reset(IMG_LoadSizedSVG_RW(rw, stretched ? 0 : part.width, stretched ? 0 : part.height));
+        SDL_RWclose(rw);
+    }
     if (!surface) {
         log_line("render", "cannot draw picture " + log_excerpt((dir_ / file_name(name)).string()) + ": " +
                                SDL_GetError());
