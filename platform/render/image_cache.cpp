@@ -73,8 +73,11 @@ const raster* image_cache::get(const std::string& name, const picture_part& aske
                             std::to_string(part.full_height) + '|' + std::to_string(part.x) + ',' +
                             std::to_string(part.y) + ',' + std::to_string(part.width) + 'x' +
                             std::to_string(part.height);
-    if (drawers_.size() > 1024) {
+    // Drawers unseen since the last frame are forgotten once there are twice as many as the last sweep
+    // kept, so that sweeping costs each call a constant share however many pictures a frame draws.
+    if (drawers_.size() > std::max(drawers_swept_, std::size_t{512}) * 2) {
         std::erase_if(drawers_, [frame](const auto& d) { return d.second.frame + 1 < frame; });
+        drawers_swept_ = drawers_.size();
     }
     drawn_size& seen = drawers_[drawer];
     const bool resizing = seen.frame != 0 && seen.frame + 1 >= frame && !(seen.part == part);
@@ -120,6 +123,7 @@ const raster* image_cache::get(const std::string& name, const picture_part& aske
 void image_cache::clear() {
     rasters_.clear();
     drawers_.clear();
+    drawers_swept_ = 0;
     for (auto& [name, src] : sources_) {
         src.last_key.clear();
     }

@@ -56,6 +56,7 @@ class image_cache {
         std::uint64_t frame = 0;
     };
     std::unordered_map<const void*, drawn_size> drawers_;
+    std::size_t drawers_swept_ = 0;
 };
 
 } // namespace kr
