@@ -14,12 +14,15 @@ using ::testing::HasSubstr;
 // A canvas holding a chain of `depth` objects, the innermost a red rectangle filling the screen; `inside`
 // goes into the innermost object's label text.
 std::string nested_scene(int depth, const std::string& inside = "\"x\"") {
-    std::string chain = R"({"name": "d", "rect": {"anchor": "stretch", "size": [0, 0]}, "components": [)"
-                        R"({"type": "image", "color": "#ff0000"}, {"type": "label", "text": )" +
-                        inside + "}]}";
+    std::string chain;
     for (int i = 1; i < depth - 1; ++i) {
-        chain =
-            R"({"name": "d", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": [)" + chain + "]}";
+        chain += R"({"name": "d", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": [)";
+    }
+    chain += R"({"name": "d", "rect": {"anchor": "stretch", "size": [0, 0]}, "components": [)"
+             R"({"type": "image", "color": "#ff0000"}, {"type": "label", "text": )" +
+             inside + "}]}";
+    for (int i = 1; i < depth - 1; ++i) {
+        chain += "]}";
     }
     return R"({"objects": [
         {"name": "Main Camera", "position": [0, 0, -10],
