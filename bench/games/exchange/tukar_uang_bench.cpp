@@ -83,7 +83,13 @@ void frame_meja_penuh_digambar(benchmark::State& state) {
         gambar.collect(meja.runtime());
         gambar.draw(target.get());
     }
-    state.counters["commands"] = static_cast<double>(gambar.collect(meja.runtime()).commands.size());
+    const draw_list& list = gambar.collect(meja.runtime());
+    double pixels = 0.0;
+    for (const draw_command& c : list.commands) {
+        pixels += c.op == draw_op::picture ? static_cast<double>(c.area.width) * c.area.height : 0.0;
+    }
+    state.counters["commands"] = static_cast<double>(list.commands.size());
+    state.counters["picture_Mpx"] = pixels / 1e6;
 }
 BENCHMARK(frame_meja_penuh_digambar)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
