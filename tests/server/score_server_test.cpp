@@ -4,6 +4,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -305,6 +306,72 @@ TEST_F(score_server_test, a_flood_of_connections_is_served) {
     }
     EXPECT_EQ(ok, clients);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+// One GET on a kept-alive connection; false when no whole answer came within the wait.
+bool get_on(int fd, std::chrono::steady_clock::time_point give_up) {
+    const std::string request = "GET /skor.json HTTP/1.1\r\nHost: x\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        return false;
+    }
+    std::string text;
+    char buffer[512];
+    while (text.find("\r\n\r\nnull") == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, 100);
+        if (ready < 0 || std::chrono::steady_clock::now() > give_up) {
+            return false;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+TEST_F(score_server_test, every_busy_connection_is_served_at_once) {
+    // A few connections come and go first, so that the server has threads that finished their work.
+    std::vector<std::thread> first;
+    for (int i = 0; i < 16; ++i) {
+        first.emplace_back([&] { get("/skor.json"); });
+    }
+    for (std::thread& t : first) {
+        t.join();
+    }
+    // 32 clients on kept-alive connections, each asking again as soon as it is answered, until every one
+    // has had an answer: a client without a thread of its own would wait for ever, as nobody leaves.
+    constexpr int clients = 32;
+    std::atomic<int> served{0};
+    std::atomic<int> failed{0};
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&] {
+            int fd = testing::connect_local(port_);
+            bool counted = false;
+            while (served < clients) {
+                if (!get_on(fd, give_up)) {
+                    ++failed;
+                    break;
+                }
+                if (!counted) {
+                    counted = true;
+                    ++served;
+                }
+            }
+            ::close(fd);
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(served, clients);
+    EXPECT_EQ(failed, 0);
 }
 
 TEST_F(score_server_test, stop_returns_promptly_with_an_idle_keep_alive_connection) {
