@@ -32,8 +32,9 @@ enum class phase { header, body };
 
 class connection : public std::enable_shared_from_this<connection> {
   public:
-    connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes)
-        : stream_(std::move(socket)), limits_(limits), routes_(routes) {
+    connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes,
+               net::thread_pool& workers)
+        : stream_(std::move(socket)), limits_(limits), routes_(routes), workers_(workers) {
         buffer_.max_size(limits.header_bytes * 2);
     }
 
@@ -81,11 +82,17 @@ class connection : public std::enable_shared_from_this<connection> {
                             " header lines.");
             return;
         }
-        if (std::optional<http_answer> answer = routes_.answer_head(head_)) {
+        on_worker([this] { return routes_.answer_head(head_); },
+                  [this](std::optional<http_answer> answer) { after_head(std::move(answer)); });
+    }
+
+    void after_head(std::optional<http_answer> answer) {
+        if (answer) {
             // A body the routes did not want is never read: the connection closes after the answer.
             send(std::move(*answer), !parser_->is_done());
             return;
         }
+        const auto& request = parser_->get();
         if (!parser_->content_length() && !parser_->chunked()) {
             refuse(411, "Length required: send the body with a Content-Length.");
             return;
@@ -116,7 +123,21 @@ class connection : public std::enable_shared_from_this<connection> {
             return;
         }
         stream_.expires_never();
-        send(routes_.answer_body(head_, std::move(parser_->get().body())), false);
+        on_worker([this] { return routes_.answer_body(head_, std::move(parser_->get().body())); },
+                  [this](http_answer answer) { send(std::move(answer), false); });
+    }
+
+    // Runs job on a worker thread, as the routes may block, then done with its result back on the
+    // connection's strand. Both may use the connection: it does nothing else meanwhile.
+    template <typename Job, typename Done> void on_worker(Job job, Done done) {
+        net::post(workers_,
+                  [self = shared_from_this(), job = std::move(job), done = std::move(done)]() mutable {
+                      auto result = job();
+                      net::post(self->stream_.get_executor(),
+                                [self, done = std::move(done), result = std::move(result)]() mutable {
+                                    done(std::move(result));
+                                });
+                  });
     }
 
     // A request that could not be read: a client that left or stalled is dropped; broken HTTP is answered.
@@ -205,6 +226,7 @@ class connection : public std::enable_shared_from_this<connection> {
     beast::tcp_stream stream_;
     const http_listener::settings& limits_;
     http_routes& routes_;
+    net::thread_pool& workers_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::string_body>> response_;
@@ -216,8 +238,10 @@ class connection : public std::enable_shared_from_this<connection> {
 
 } // namespace
 
-void serve_connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes) {
-    std::make_shared<connection>(std::move(socket), limits, routes)->wait_for_request(limits.request_timeout);
+void serve_connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes,
+                      net::thread_pool& workers) {
+    std::make_shared<connection>(std::move(socket), limits, routes, workers)
+        ->wait_for_request(limits.request_timeout);
 }
 
 } // namespace kr

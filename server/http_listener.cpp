@@ -6,7 +6,11 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -17,7 +21,16 @@ using tcp = net::ip::tcp;
 
 struct http_listener::parts {
     parts(const settings& c, http_routes& r)
-        : config(c), routes(r), io(config.threads), acceptor(io), retry(io) {}
+        : config(c), routes(r), io(io_threads()), acceptor(io), retry(io),
+          workers(static_cast<std::size_t>(std::max(config.threads, 1))) {}
+
+    // One thread for each processor the process may run on, up to 4: they only parse and copy bytes.
+    static int io_threads() {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+        return std::clamp(count, 1, 4);
+    }
 
     void accept() {
         // Each connection on a strand of its own: its reads, writes and deadline never run at once.
@@ -33,7 +46,7 @@ struct http_listener::parts {
             }
             boost::system::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            serve_connection(std::move(socket), config, routes);
+            serve_connection(std::move(socket), config, routes, workers);
             accept();
         });
     }
@@ -43,6 +56,9 @@ struct http_listener::parts {
     net::io_context io;
     tcp::acceptor acceptor;
     net::steady_timer retry;
+    // Declared after io, so that work still queued is dropped (and the connections it holds closed) while
+    // io is there.
+    net::thread_pool workers;
     std::vector<std::thread> threads;
 };
 
@@ -78,8 +94,7 @@ std::unique_ptr<http_listener> http_listener::start(const settings& config, http
         return nullptr;
     }
     p->accept();
-    // Every thread from the start, so the first connections find one as quickly as later ones.
-    for (int i = 0; i < p->config.threads; ++i) {
+    for (int i = 0; i < parts::io_threads(); ++i) {
         p->threads.emplace_back([io = &p->io] { io->run(); });
     }
     return std::unique_ptr<http_listener>(new http_listener(std::move(p)));
@@ -92,6 +107,9 @@ http_listener::~http_listener() {
     for (std::thread& t : parts_->threads) {
         t.join();
     }
+    // The requests being worked on finish; queued work is dropped.
+    parts_->workers.stop();
+    parts_->workers.join();
 }
 
 int http_listener::port() const {

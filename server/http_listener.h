@@ -10,9 +10,9 @@ namespace kr {
 class http_routes;
 
 // An HTTP/1.1 server on Boost.Beast: accepts connections on one address and hands their requests to
-// http_routes. Waiting for bytes costs a connection no thread (reads are asynchronous), so idle, slow and
-// trickling clients never hold a thread that another client needs; the threads run only the routes' work
-// and the parsing.
+// http_routes. Waiting for bytes costs a connection no thread (reads are asynchronous, on a few threads
+// that only parse and copy), so idle, slow and trickling clients never hold a thread that another client
+// needs; the routes' work, which may block, runs on a fixed pool of `threads` workers, all started at once.
 //
 // Every request must arrive whole (header and body) within request_timeout of its first byte; an idle
 // connection is closed after keep_alive (the first request of a connection gets request_timeout). Headers
@@ -27,7 +27,7 @@ class http_listener {
         std::string address = "127.0.0.1";
         // 0 picks a free port.
         int port = 0;
-        // Requests worked on at once.
+        // Requests worked on at once (the worker threads).
         int threads = 64;
         std::size_t max_body_bytes = std::size_t{16} << 20;
         std::size_t header_bytes = std::size_t{16} << 10;
