@@ -22,6 +22,7 @@ using tcp = net::ip::tcp;
 // connection, and a client still sending its body could lose the answer.
 constexpr std::size_t linger_bytes = std::size_t{1} << 20;
 constexpr std::chrono::seconds linger_time{1};
+constexpr std::size_t large_read_bytes = 65536;
 constexpr char continue_line[] = "HTTP/1.1 100 Continue\r\n\r\n";
 
 std::string_view view(beast::string_view text) {
@@ -32,10 +33,9 @@ enum class phase { header, body };
 
 class connection : public std::enable_shared_from_this<connection> {
   public:
-    connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes,
-               net::thread_pool& workers)
-        : stream_(std::move(socket)), limits_(limits), routes_(routes), workers_(workers) {
-        buffer_.max_size(limits.header_bytes * 2);
+    connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes)
+        : stream_(std::move(socket)), limits_(limits), routes_(routes) {
+        buffer_.max_size(limits.header_bytes + large_read_bytes);
     }
 
     void wait_for_request(std::chrono::milliseconds idle) {
@@ -50,7 +50,7 @@ class connection : public std::enable_shared_from_this<connection> {
             return;
         }
         stream_.expires_after(idle);
-        stream_.async_read_some(buffer_.prepare(beast::read_size(buffer_, 65536)),
+        stream_.async_read_some(buffer_.prepare(beast::read_size(buffer_, large_read_bytes)),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     if (!ec) {
                                         self->buffer_.commit(n);
@@ -82,17 +82,11 @@ class connection : public std::enable_shared_from_this<connection> {
                             " header lines.");
             return;
         }
-        on_worker([this] { return routes_.answer_head(head_); },
-                  [this](std::optional<http_answer> answer) { after_head(std::move(answer)); });
-    }
-
-    void after_head(std::optional<http_answer> answer) {
-        if (answer) {
+        if (std::optional<http_answer> answer = routes_.answer_head(head_)) {
             // A body the routes did not want is never read: the connection closes after the answer.
             send(std::move(*answer), !parser_->is_done());
             return;
         }
-        const auto& request = parser_->get();
         if (!parser_->content_length() && !parser_->chunked()) {
             refuse(411, "Length required: send the body with a Content-Length.");
             return;
@@ -111,6 +105,10 @@ class connection : public std::enable_shared_from_this<connection> {
     }
 
     void read_body() {
+        // The buffer grows only as far as a read needs: room for large reads where a large body comes.
+        if (parser_->chunked() || parser_->content_length().value_or(0) > large_read_bytes) {
+            buffer_.reserve(large_read_bytes);
+        }
         stream_.expires_at(deadline_);
         http::async_read(
             stream_, buffer_, *parser_,
@@ -123,21 +121,7 @@ class connection : public std::enable_shared_from_this<connection> {
             return;
         }
         stream_.expires_never();
-        on_worker([this] { return routes_.answer_body(head_, std::move(parser_->get().body())); },
-                  [this](http_answer answer) { send(std::move(answer), false); });
-    }
-
-    // Runs job on a worker thread, as the routes may block, then done with its result back on the
-    // connection's strand. Both may use the connection: it does nothing else meanwhile.
-    template <typename Job, typename Done> void on_worker(Job job, Done done) {
-        net::post(workers_,
-                  [self = shared_from_this(), job = std::move(job), done = std::move(done)]() mutable {
-                      auto result = job();
-                      net::post(self->stream_.get_executor(),
-                                [self, done = std::move(done), result = std::move(result)]() mutable {
-                                    done(std::move(result));
-                                });
-                  });
+        send(routes_.answer_body(head_, std::move(parser_->get().body())), false);
     }
 
     // A request that could not be read: a client that left or stalled is dropped; broken HTTP is answered.
@@ -226,7 +210,6 @@ class connection : public std::enable_shared_from_this<connection> {
     beast::tcp_stream stream_;
     const http_listener::settings& limits_;
     http_routes& routes_;
-    net::thread_pool& workers_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::string_body>> response_;
@@ -238,10 +221,8 @@ class connection : public std::enable_shared_from_this<connection> {
 
 } // namespace
 
-void serve_connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes,
-                      net::thread_pool& workers) {
-    std::make_shared<connection>(std::move(socket), limits, routes, workers)
-        ->wait_for_request(limits.request_timeout);
+void serve_connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes) {
+    std::make_shared<connection>(std::move(socket), limits, routes)->wait_for_request(limits.request_timeout);
 }
 
 } // namespace kr

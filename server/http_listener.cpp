@@ -2,13 +2,10 @@
 
 #include "server/http_connection.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <thread>
@@ -21,20 +18,18 @@ using tcp = net::ip::tcp;
 
 struct http_listener::parts {
     parts(const settings& c, http_routes& r)
-        : config(c), routes(r), io(io_threads()), acceptor(io), retry(io),
-          workers(static_cast<std::size_t>(std::max(config.threads, 1))) {}
-
-    // One thread for each processor the process may run on, up to 4: they only parse and copy bytes.
-    static int io_threads() {
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-        return std::clamp(count, 1, 4);
+        : config(c), routes(r), acceptor(accept_loop), retry(accept_loop) {
+        config.threads = std::max(config.threads, 1);
+        for (int i = 0; i < config.threads; ++i) {
+            loops.push_back(std::make_unique<net::io_context>(1));
+        }
     }
 
     void accept() {
-        // Each connection on a strand of its own: its reads, writes and deadline never run at once.
-        acceptor.async_accept(net::make_strand(io), [this](boost::system::error_code ec, tcp::socket socket) {
+        // Each connection goes to the next thread in turn and stays there: its reads, writes, deadline and
+        // work never run at once, and a connection that is only waiting costs its thread nothing.
+        net::io_context& next = *loops[next_loop++ % loops.size()];
+        acceptor.async_accept(next, [this](boost::system::error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted) {
                 return;
             }
@@ -46,30 +41,28 @@ struct http_listener::parts {
             }
             boost::system::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            serve_connection(std::move(socket), config, routes, workers);
+            serve_connection(std::move(socket), config, routes);
             accept();
         });
     }
 
     settings config;
     http_routes& routes;
-    net::io_context io;
+    // One event loop for each thread (so none of them waits on a lock shared with the others), and one
+    // more that only accepts, so that a thread busy with a slow request never holds up new connections.
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    net::io_context accept_loop{1};
     tcp::acceptor acceptor;
     net::steady_timer retry;
-    // Declared after io, so that work still queued is dropped (and the connections it holds closed) while
-    // io is there.
-    net::thread_pool workers;
+    std::size_t next_loop = 0;
     std::vector<std::thread> threads;
 };
 
 std::unique_ptr<http_listener> http_listener::start(const settings& config, http_routes& routes,
                                                     std::string& error) {
     auto p = std::make_unique<parts>(config, routes);
-    if (p->config.threads < 1) {
-        p->config.threads = 1;
-    }
     boost::system::error_code ec;
-    tcp::resolver resolver(p->io);
+    tcp::resolver resolver(p->accept_loop);
     auto found = resolver.resolve(config.address, std::to_string(config.port),
                                   tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (!ec && found.empty()) {
@@ -94,8 +87,14 @@ std::unique_ptr<http_listener> http_listener::start(const settings& config, http
         return nullptr;
     }
     p->accept();
-    for (int i = 0; i < parts::io_threads(); ++i) {
-        p->threads.emplace_back([io = &p->io] { io->run(); });
+    // Every thread from the start, so the first connections find theirs as quickly as later ones.
+    auto run = [](net::io_context* io) {
+        auto keep = net::make_work_guard(*io);
+        io->run();
+    };
+    p->threads.emplace_back(run, &p->accept_loop);
+    for (auto& loop : p->loops) {
+        p->threads.emplace_back(run, loop.get());
     }
     return std::unique_ptr<http_listener>(new http_listener(std::move(p)));
 }
@@ -103,13 +102,14 @@ std::unique_ptr<http_listener> http_listener::start(const settings& config, http
 http_listener::http_listener(std::unique_ptr<parts> p) : parts_(std::move(p)) {}
 
 http_listener::~http_listener() {
-    parts_->io.stop();
+    // The requests being worked on finish; every other connection is dropped with its loop.
+    parts_->accept_loop.stop();
+    for (auto& loop : parts_->loops) {
+        loop->stop();
+    }
     for (std::thread& t : parts_->threads) {
         t.join();
     }
-    // The requests being worked on finish; queued work is dropped.
-    parts_->workers.stop();
-    parts_->workers.join();
 }
 
 int http_listener::port() const {

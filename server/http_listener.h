@@ -10,9 +10,11 @@ namespace kr {
 class http_routes;
 
 // An HTTP/1.1 server on Boost.Beast: accepts connections on one address and hands their requests to
-// http_routes. Waiting for bytes costs a connection no thread (reads are asynchronous, on a few threads
-// that only parse and copy), so idle, slow and trickling clients never hold a thread that another client
-// needs; the routes' work, which may block, runs on a fixed pool of `threads` workers, all started at once.
+// http_routes. A fixed number of threads, all started at once, each runs an event loop of its own; a
+// connection is given to one of them in turn and stays there. Reads are asynchronous, so waiting for bytes
+// costs a thread nothing: idle, slow and trickling clients never hold a thread that another client needs.
+// The routes' work (which may block, for the database) runs on the connection's thread, so `threads` is
+// also the number of requests worked on at once.
 //
 // Every request must arrive whole (header and body) within request_timeout of its first byte; an idle
 // connection is closed after keep_alive (the first request of a connection gets request_timeout). Headers
