@@ -5,12 +5,14 @@
 #      run (bench/server/hostile_load.py): latency p99 and the server's peak resident memory;
 #   2. the first 10 s of wrk -t2 -c32 --timeout 20s on a freshly started server, 5 fresh servers;
 #   3. GET and committed PUT throughput with 32 connections, ROUNDS rounds, the two builds in turn.
-# Usage: bench/server/compare_hostile.sh BUILD_DIR BASELINE_BUILD_DIR [ROUNDS] [SECONDS]   (Release builds)
+# Usage: bench/server/compare_hostile.sh BUILD_DIR BASELINE_BUILD_DIR [ROUNDS] [SECONDS] [PARTS]
+#   (Release builds; PARTS is any of "load fresh throughput", all three by default)
 set -euo pipefail
 
 builds=("${1:?usage: compare_hostile.sh BUILD_DIR BASELINE_BUILD_DIR [ROUNDS] [SECONDS]}" "${2:?baseline build}")
 rounds=${3:-3}
 seconds=${4:-10}
+parts=${5:-load fresh throughput}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pid=""
@@ -34,13 +36,15 @@ start_server() {
   base=$(sed -n '1s/^listening on //p' "$work/out.txt")
   [ -n "$base" ] || { cat "$work/err.txt" >&2; exit 1; }
   port=${base##*:}; port=${port%/}
-  curl -s -X PUT -d '{"userName":"Budi","userScore":120}' "${base}skor_kuis/Budi.json" > /dev/null
+  curl -s --retry 5 --retry-connrefused -X PUT -d '{"userName":"Budi","userScore":120}' \
+    "${base}skor_kuis/Budi.json" > /dev/null
 }
 stop_server() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0; }
 get_wrk() { taskset -c 2-7 wrk "$@" --latency -s "$here/get_record.lua" "${base}skor_kuis/Budi.json"; }
 
 for b in "${builds[@]}"; do
+  [[ $parts == *load* ]] || break
   echo "== $b: normal GETs beside 200 trickling connections and 2 header floods, ${seconds} s"
   start_server "$b"
   taskset -c 8,9 python3 "$here/hostile_load.py" "$port" 200 2 &
@@ -58,6 +62,7 @@ for b in "${builds[@]}"; do
 done
 
 for b in "${builds[@]}"; do
+  [[ $parts == *fresh* ]] || break
   echo "== $b: first 10 s of wrk -t2 -c32 --timeout 20s on 5 fresh servers"
   for _ in 1 2 3 4 5; do
     start_server "$b"
@@ -66,13 +71,26 @@ for b in "${builds[@]}"; do
   done
 done
 
+# The server's processor time (user and system, in clock ticks) so far.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# "REQUESTS/s CPU_US_PER_REQUEST" of one wrk run (its arguments): on a shared machine the throughput
+# swings with the neighbours' load, the server's processor time per request much less.
+measure() {
+  local before after out
+  before=$(cpu_ticks)
+  out=$(taskset -c 2-7 wrk "$@")
+  after=$(cpu_ticks)
+  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" '
+    /requests in/ {n = $1} /Requests\/sec/ {r = $2}
+    END {printf "%s/s %.1f us CPU a request", r, n ? t * 1e6 / hz / n : 0}' <<< "$out"
+}
 for r in $(seq "$rounds"); do
+  [[ $parts == *throughput* ]] || break
   for b in "${builds[@]}"; do
     start_server "$b"
-    get=$(get_wrk -t4 -c32 -d"${seconds}s" | awk '/Requests\/sec/ {print $2}')
-    put=$(taskset -c 2-7 wrk -t4 -c32 -d"${seconds}s" --latency -s "$here/put_record.lua" "$base" |
-      awk '/Requests\/sec/ {print $2}')
-    echo "round $r $b: GET ${get}/s  PUT ${put}/s"
+    get=$(measure -t4 -c32 -d"${seconds}s" -s "$here/get_record.lua" "${base}skor_kuis/Budi.json")
+    put=$(measure -t4 -c32 -d"${seconds}s" -s "$here/put_record.lua" "$base")
+    echo "round $r $b: GET $get   PUT $put"
     stop_server
   done
 done

@@ -219,6 +219,41 @@ TEST_F(score_server_test, oversized_bodies_are_refused) {
     EXPECT_EQ(get("/skor.json").body, R"({"Budi":{"userName":"Budi","userScore":1}})");
 }
 
+TEST_F(score_server_test, a_client_that_expects_100_continue_gets_it_before_sending_the_body) {
+    // curl asks first for large bodies; a refusal comes instead of the 100 when the body is too large.
+    const std::string body = R"({"userName":"Budi","userScore":3})";
+    int fd = testing::connect_local(port_);
+    ASSERT_GE(fd, 0);
+    std::string head =
+        "PUT /skor/Budi.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\nExpect: 100-continue\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n";
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    std::string interim;
+    char c = 0;
+    while (interim.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) {
+        interim.push_back(c);
+    }
+    EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_EQ(::send(fd, body.data(), body.size(), MSG_NOSIGNAL), static_cast<ssize_t>(body.size()));
+    std::string rest;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        rest.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    EXPECT_EQ(rest.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << rest;
+    EXPECT_EQ(get("/skor/Budi/userScore.json").body, "3");
+
+    server_.reset();
+    start(8);
+    raw_answer refused = testing::send_raw(
+        port_,
+        "PUT /skor/Budi.json HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 100\r\n\r\n");
+    EXPECT_EQ(refused.status, 413);
+}
+
 TEST_F(score_server_test, a_body_is_json_whatever_content_type_it_claims) {
     // curl -d sends form data; the body is read as JSON all the same, past the library's 8 KB form limit.
     std::string body = "{\"userName\":\"" + std::string(10000, 'B') + "\",\"userScore\":1}";
