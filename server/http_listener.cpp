@@ -8,6 +8,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,20 @@ struct http_listener::parts {
         config.threads = std::max(config.threads, 1);
         for (int i = 0; i < config.threads; ++i) {
             loops.push_back(std::make_unique<net::io_context>(1));
+            // A loop makes its event queue (file descriptors) when first used: now, so that a shortage
+            // shows when the server starts rather than when a connection comes.
+            net::steady_timer first_use(*loops.back());
+        }
+    }
+
+    // The requests being worked on finish; every other connection is dropped with its loop.
+    ~parts() {
+        accept_loop.stop();
+        for (auto& loop : loops) {
+            loop->stop();
+        }
+        for (std::thread& t : threads) {
+            t.join();
         }
     }
 
@@ -60,7 +75,13 @@ struct http_listener::parts {
 
 std::unique_ptr<http_listener> http_listener::start(const settings& config, http_routes& routes,
                                                     std::string& error) {
-    auto p = std::make_unique<parts>(config, routes);
+    std::unique_ptr<parts> p;
+    try {
+        p = std::make_unique<parts>(config, routes);
+    } catch (const std::exception& e) {
+        error = "cannot start " + std::to_string(config.threads) + " threads: " + e.what();
+        return nullptr;
+    }
     boost::system::error_code ec;
     tcp::resolver resolver(p->accept_loop);
     auto found = resolver.resolve(config.address, std::to_string(config.port),
@@ -92,25 +113,21 @@ std::unique_ptr<http_listener> http_listener::start(const settings& config, http
         auto keep = net::make_work_guard(*io);
         io->run();
     };
-    p->threads.emplace_back(run, &p->accept_loop);
-    for (auto& loop : p->loops) {
-        p->threads.emplace_back(run, loop.get());
+    try {
+        p->threads.emplace_back(run, &p->accept_loop);
+        for (auto& loop : p->loops) {
+            p->threads.emplace_back(run, loop.get());
+        }
+    } catch (const std::system_error& e) {
+        error = "cannot start " + std::to_string(config.threads) + " threads: " + e.what();
+        return nullptr;
     }
     return std::unique_ptr<http_listener>(new http_listener(std::move(p)));
 }
 
 http_listener::http_listener(std::unique_ptr<parts> p) : parts_(std::move(p)) {}
 
-http_listener::~http_listener() {
-    // The requests being worked on finish; every other connection is dropped with its loop.
-    parts_->accept_loop.stop();
-    for (auto& loop : parts_->loops) {
-        loop->stop();
-    }
-    for (std::thread& t : parts_->threads) {
-        t.join();
-    }
-}
+http_listener::~http_listener() = default;
 
 int http_listener::port() const {
     boost::system::error_code ec;

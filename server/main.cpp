@@ -2,6 +2,7 @@
 #include "server/score_server.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -121,6 +122,14 @@ int main(int argc, char** argv) {
     }
     if (config.db_path.empty()) {
         return fail("--db FILE is required (see --help)");
+    }
+
+    // Every connection and each thread's event loop takes file descriptors: allow as many as the system
+    // lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // Signals go to the thread that waits for them below, not to the server's threads.
