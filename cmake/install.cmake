@@ -8,3 +8,4 @@ install(TARGETS kenal-rupiah kenal-rupiah-skor RUNTIME DESTINATION ${CMAKE_INSTA
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/scenes DESTINATION ${KR_DATA_DIR}
   PATTERN README.md EXCLUDE)
 install(DIRECTORY ${KR_WEB_BUILD_DIR}/ DESTINATION ${KR_DATA_DIR}/web OPTIONAL)
+include(cmake/desktop.cmake)
