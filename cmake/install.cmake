@@ -10,3 +10,4 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/scenes DESTINAT
 install(DIRECTORY ${KR_WEB_BUILD_DIR}/ DESTINATION ${KR_DATA_DIR}/web OPTIONAL)
 include(cmake/desktop.cmake)
 include(cmake/man.cmake)
+include(cmake/service.cmake)
