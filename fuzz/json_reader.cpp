@@ -64,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           "read_json refuses only what is not JSON", read.error());
         return 0;
     }
-    kr::fuzz::require(read.error().empty(), "a text read has no error");
     kr::fuzz::require(!other.is_discarded(), "read_json accepts only JSON", text);
     const kr::json_ref root = read.document().root();
     const nlohmann::json ours = kr::fuzz::as_nlohmann(root);

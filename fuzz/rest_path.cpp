@@ -27,7 +27,7 @@ std::string percent_encoded(const kr::tree_path& path) {
             out += hex[c & 15];
         }
     }
-    return out + ".json";
+    return (out.empty() ? "/" : out) + ".json";
 }
 
 void check_target(std::string_view text) {
