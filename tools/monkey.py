@@ -94,22 +94,26 @@ class game:
         return b"\n".join(self.err.read().splitlines()[-lines:]).decode(errors="replace")
 
 
-def walk(node, path, active, out):
-    """Every object of a dump with its driver path and whether it is active in the hierarchy."""
-    name = node.get("name", "")
-    usable = name and "/" not in name and name[0] not in "#@" and name == name.strip()
-    here = active and node.get("active", False)
-    if usable:
+def walk(nodes, path, active, out):
+    """Every object of a dump that a driver path reaches, with its path and whether it is active in the
+    hierarchy. A path names the first child of each name, so later namesakes and what lies below them are
+    out of reach."""
+    seen = set()
+    for node in nodes:
+        name = node.get("name", "")
+        usable = name and "/" not in name and name[0] not in "#@" and name == name.strip() and name not in seen
+        seen.add(name)
+        if not usable:
+            continue
         full = path + "/" + name if path else name
+        here = active and node.get("active", False)
         out.append((full, here, node.get("controls", {})))
-        for child in node.get("children", []):
-            walk(child, full, here, out)
+        walk(node.get("children", []), full, here, out)
 
 
 def objects_of(dump):
     out = []
-    for root in dump.get("children", []):
-        walk(root, "", True, out)
+    walk(dump.get("children", []), "", True, out)
     return [(p, c) for p, a, c in out if a]
 
 
@@ -123,7 +127,9 @@ def next_event(rng, objects, scenes, unvisited):
     def having(kinds):
         return [p for p, c in objects if any(k in c for k in kinds)]
 
-    taps, drags, fields = having(TAP_CONTROLS), having(DRAG_CONTROLS), having(("input_field",))
+    taps, drags = having(TAP_CONTROLS), having(DRAG_CONTROLS)
+    # `type` takes the path as one word.
+    fields = [p for p in having(("input_field",)) if " " not in p]
     roll = rng.random()
     if unvisited and roll < 0.03 or roll < 0.01:
         scene = unvisited.pop() if unvisited else rng.choice(scenes)
