@@ -230,6 +230,10 @@ def main():
     parser.add_argument("--keep", help="data folder to use and keep (default: a fresh temporary one)")
     parser.add_argument("--trace", action="store_true", help="print every command and its answer")
     args = parser.parse_args()
+    if not os.access(args.game, os.X_OK):
+        print("monkey: no program at %s (build it first: cmake --build --preset sanitize)" % args.game,
+              file=sys.stderr)
+        sys.exit(2)
     if args.seed is None:
         args.seed = random.SystemRandom().randrange(1, 2**31)
     sys.exit(run(args))
