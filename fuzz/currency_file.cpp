@@ -8,8 +8,8 @@
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
+#include "platform/text/case_folding.h"
 #include "reference/mata_uang.h"
-#include "reference/teks_tabel.h"
 #include "tests/support/temp_folder.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ struct list_runtime {
 bool holds(const kr::object& row, const std::string& wanted) {
     for (std::size_t j = 0; j < 3 && j < row.child_count(); ++j) {
         const kr::label* cell = row.child(j)->get<kr::label>();
-        if (cell != nullptr && kr::huruf_kecil(cell->text).find(wanted) != std::string::npos) {
+        if (cell != nullptr && kr::fold_case(cell->text).find(wanted) != std::string::npos) {
             return true;
         }
     }
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kr::input_field& field = *list.runtime.find_path("Canvas/cari")->get<kr::input_field>();
     field.text = wanted;
     table.search(&field);
-    const std::string lower = kr::huruf_kecil(wanted);
+    const std::string lower = kr::fold_case(wanted);
     for (std::size_t i = 0; i < rows.child_count(); ++i) {
         const kr::object& row = *rows.child(i);
         kr::fuzz::require(row.active_self() == holds(row, lower),
