@@ -47,6 +47,8 @@ class scene_renderer {
     void visit(const object& obj);
     void draw_image(const object& obj, const image& img, const pixel_rect& area);
     void draw_label(const object& obj, const label& l, const pixel_rect& area);
+    // Whether the label's text cannot reach the visible area, known without laying it out.
+    bool label_out_of_view(const label& l, const pixel_rect& area, int pixel_size) const;
     void draw_input(const object& obj, const input_field& field, const pixel_rect& area);
     void draw_slider(const slider& s, const pixel_rect& area);
     void draw_video(const video_player& v, const pixel_rect& area);
@@ -61,6 +63,10 @@ class scene_renderer {
     void add_text(std::string_view whole, markup_mode mode, color tint, int pixel_size, font_weight weight,
                   const pixel_rect& box, text_align align, wrap_mode wrap, bool fit);
     void push_clip(const pixel_rect& r);
+    // What can be drawn on now: the innermost clip, or the screen; nothing wholly outside it is drawn
+    // (or its picture or text made).
+    pixel_rect visible_area() const;
+    bool out_of_view(const pixel_rect& r) const;
     void pop_clip();
     // Screen pixels per local unit of an on-screen object.
     float pixels_per_unit(const object& obj, const pixel_rect& area) const;
