@@ -89,6 +89,7 @@ object* object::find_child(std::string_view name) const {
 object* object::add_child(std::unique_ptr<object> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
+    runtime_->structure_changed();
     return children_.back().get();
 }
 
@@ -100,6 +101,7 @@ std::unique_ptr<object> object::detach_child(object* child) {
     }
     std::unique_ptr<object> owned = std::move(*it);
     children_.erase(it);
+    runtime_->structure_changed();
     owned->parent_ = nullptr;
     return owned;
 }
@@ -145,6 +147,11 @@ vec2 object::rect_size() const {
     }
     if (!rect_) {
         return {};
+    }
+    // Anchors that meet take nothing of the parent's size (a layout's children, a list's rows): the
+    // parent's own size, which asks its parent in turn, is not needed.
+    if (rect_->anchor_min == rect_->anchor_max) {
+        return rect_->size_delta;
     }
     if (parent_ != nullptr && parent_->rect_) {
         const vec2 p = parent_->rect_size();
@@ -217,6 +224,7 @@ vec3 object::world_scale() const {
 component* object::add_component(std::unique_ptr<component> c) {
     c->owner_ = this;
     components_.push_back(std::move(c));
+    runtime_->structure_changed();
     return components_.back().get();
 }
 

@@ -83,6 +83,9 @@ struct component_type {
     std::function<std::unique_ptr<component>()> create;
     std::vector<field_desc> fields;
     std::vector<op_desc> ops;
+    // Whether the type has per-frame hooks of its own; the runtime calls only those that do.
+    bool updates = true;
+    bool lays_out = true;
 
     const field_desc* field(std::string_view n) const;
     const op_desc* op(std::string_view n) const;
@@ -427,6 +430,9 @@ class registry {
         t->name = name;
         t->type = typeid(C);
         t->create = [] { return std::make_unique<C>(); };
+        // A hook that C leaves alone is still the base's, and so is a pointer to it.
+        t->updates = !std::is_same_v<decltype(&C::update), void (component::*)()>;
+        t->lays_out = !std::is_same_v<decltype(&C::on_layout), void (component::*)()>;
         component_type& ref = *t;
         by_index_[typeid(C)] = t.get();
         by_name_[std::move(name)] = std::move(t);

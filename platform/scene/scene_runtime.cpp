@@ -42,6 +42,8 @@ object* find_active(object& o, std::string_view name) {
 
 scene_runtime::scene_runtime(const registry& types, std::filesystem::path scenes_dir)
     : types_(types), scenes_dir_(std::move(scenes_dir)) {
+    update_hooks_.wanted = &component_type::updates;
+    layout_hooks_.wanted = &component_type::lays_out;
     utc_at_start_ =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -82,6 +84,7 @@ void scene_runtime::load_scene_text(const std::string& name, std::string_view te
         templates_.push_back(std::move(t));
     }
     std::vector<object*> fresh;
+    structure_changed();
     for (auto& r : built.roots) {
         fresh.push_back(r.get());
         if (r->persistent()) {
@@ -134,6 +137,7 @@ void scene_runtime::clear_scene() {
     }
     std::vector<std::unique_ptr<object>> doomed_roots;
     doomed_roots.swap(roots_);
+    structure_changed();
     std::vector<std::unique_ptr<object>> doomed_templates;
     doomed_templates.swap(templates_);
     forget_references(leaving);
@@ -196,6 +200,7 @@ object* scene_runtime::find_path(std::string_view path) const {
 
 object* scene_runtime::create_root(std::string name) {
     roots_.push_back(std::make_unique<object>(*this, std::move(name)));
+    structure_changed();
     return roots_.back().get();
 }
 
@@ -205,6 +210,7 @@ std::unique_ptr<object> scene_runtime::detach_root(object* obj) {
         if (it != list->end()) {
             std::unique_ptr<object> owned = std::move(*it);
             list->erase(it);
+            structure_changed();
             return owned;
         }
     }
@@ -213,6 +219,7 @@ std::unique_ptr<object> scene_runtime::detach_root(object* obj) {
 
 void scene_runtime::adopt_root(std::unique_ptr<object> obj) {
     (obj->persistent() ? persistent_roots_ : roots_).push_back(std::move(obj));
+    structure_changed();
 }
 
 object* scene_runtime::clone(const object& original, object* parent) {
@@ -277,6 +284,7 @@ object* scene_runtime::copy_under(const object& original, object* parent) {
         parent->add_child(std::move(copy));
     } else {
         roots_.push_back(std::move(copy));
+        structure_changed();
     }
     return result;
 }
@@ -296,6 +304,7 @@ void scene_runtime::keep(object& obj) {
     auto owned = detach_root(&obj);
     owned->set_persistent(true);
     persistent_roots_.push_back(std::move(owned));
+    structure_changed();
 }
 
 void scene_runtime::destroy_pending() {
@@ -429,51 +438,66 @@ void scene_runtime::run_pending_starts() {
     }
 }
 
-// Below a parent known to be active, an object's own flag tells whether it is active, so a walk costs
-// nothing per level; only when a hook has changed what is active since the parent was checked (it hid an
-// ancestor, say) does the whole chain have to be asked again.
-template <class F> void scene_runtime::walk_active(object& o, std::uint64_t checked_at, F& visit) {
-    if (!o.active_self()) {
+void scene_runtime::refresh(hook_list& hooks) {
+    if (hooks.made && hooks.made_at == structure_changes_) {
         return;
     }
-    if (checked_at != activity_changes_) {
-        if (!o.active_in_hierarchy()) {
-            return;
+    hooks.order.clear();
+    for (const auto* list : {&roots_, &persistent_roots_}) {
+        for (const auto& r : *list) {
+            walk(*r, [&hooks](object& o) {
+                for (const auto& c : o.components()) {
+                    // A component made outside the registry (a test's) may have any hook.
+                    if (c->type() == nullptr || c->type()->*hooks.wanted) {
+                        hooks.order.push_back(c.get());
+                    }
+                }
+            });
         }
-        checked_at = activity_changes_;
     }
-    visit(o);
-    for (std::size_t i = 0; i < o.child_count(); ++i) {
-        walk_active(*o.child(i), checked_at, visit);
-    }
+    hooks.made_at = structure_changes_;
+    hooks.made = true;
 }
 
-template <class F> void scene_runtime::walk_all_active(F&& visit) {
-    for (auto* list : {&roots_, &persistent_roots_}) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            // A root has no ancestors: its own flag is the whole answer.
-            walk_active(*(*list)[i], activity_changes_, visit);
+// A long list of rows without hooks of their own costs nothing here: only the few components that have
+// the hook are visited, not every object.
+template <class F> void scene_runtime::run_hooks(hook_list& hooks, F&& run) {
+    refresh(hooks);
+    const object* asked = nullptr;
+    bool active = false;
+    for (std::size_t i = 0; i < hooks.order.size(); ++i) {
+        component* c = hooks.order[i];
+        if (&c->owner() != asked) {
+            asked = &c->owner();
+            active = asked->active_in_hierarchy();
+        }
+        if (!active) {
+            continue;
+        }
+        const std::uint64_t before = structure_changes_;
+        run(*c);
+        if (structure_changes_ != before) {
+            // The hook added or moved objects: go on after it in the tree as it is now.
+            refresh(hooks);
+            const auto at = std::find(hooks.order.begin(), hooks.order.end(), c);
+            if (at == hooks.order.end()) {
+                return;
+            }
+            i = static_cast<std::size_t>(at - hooks.order.begin());
         }
     }
 }
 
 void scene_runtime::run_updates() {
-    walk_all_active([](object& o) {
-        for (std::size_t i = 0; i < o.components().size(); ++i) {
-            component& c = *o.components()[i];
-            if (c.started_) {
-                c.update();
-            }
+    run_hooks(update_hooks_, [](component& c) {
+        if (c.started_) {
+            c.update();
         }
     });
 }
 
 void scene_runtime::layout() {
-    walk_all_active([](object& o) {
-        for (const auto& c : o.components()) {
-            c->on_layout();
-        }
-    });
+    run_hooks(layout_hooks_, [](component& c) { c.on_layout(); });
 }
 
 void scene_runtime::process_input() {

@@ -121,8 +121,9 @@ class scene_runtime {
     std::unique_ptr<object> detach_root(object* obj);
     void adopt_root(std::unique_ptr<object> obj);
 
-    // Called by object when activity changes.
+    // Called by object when activity changes, and when objects or components are added or taken away.
     void activity_changed() { ++activity_changes_; }
+    void structure_changed() { ++structure_changes_; }
     void on_activated(component& c);
     void on_deactivated(component& c);
     bool loading() const { return loading_; }
@@ -138,8 +139,18 @@ class scene_runtime {
     // Copies an object with its subtree under a parent, references inside the subtree pointing to the copies;
     // neither lays out nor activates the copy.
     object* copy_under(const object& original, object* parent);
-    template <class F> void walk_active(object& o, std::uint64_t checked_at, F& visit);
-    template <class F> void walk_all_active(F&& visit);
+    // The components that have one per-frame hook, in the order of a walk of every object (parent first,
+    // each object's components before its children), made again when objects or components change.
+    struct hook_list {
+        bool component_type::*wanted = nullptr;
+        std::vector<component*> order;
+        std::uint64_t made_at = 0;
+        bool made = false;
+    };
+    void refresh(hook_list& hooks);
+    // Hands `run` each component of the list on an object active in the hierarchy, as a walk of the
+    // active objects would meet them now: each object is asked once, before its first component.
+    template <class F> void run_hooks(hook_list& hooks, F&& run);
 
     const registry& types_;
     std::filesystem::path scenes_dir_;
@@ -156,6 +167,9 @@ class scene_runtime {
     bool loading_ = false;
     // Counts changes of activity, so that a walk knows when its idea of what is active may be out of date.
     std::uint64_t activity_changes_ = 0;
+    std::uint64_t structure_changes_ = 0;
+    hook_list update_hooks_;
+    hook_list layout_hooks_;
 
     double time_ = 0.0;
     double delta_ = 0.0;

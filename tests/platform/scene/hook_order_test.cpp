@@ -92,6 +92,35 @@ TEST_F(hook_order, an_update_that_hides_an_ancestor_stops_the_updates_below_it_i
                                         "deep.disable", "after.update"));
 }
 
+// Moves its target under another object in its first update.
+class mover : public component {
+  public:
+    object* target = nullptr;
+    object* destination = nullptr;
+    void update() override {
+        if (target != nullptr) {
+            target->set_parent(destination);
+            target = nullptr;
+        }
+    }
+};
+
+TEST_F(hook_order, after_an_update_that_moves_an_object_the_frame_goes_on_in_the_tree_as_it_now_is) {
+    types.add<mover>("mover").field("target", &mover::target).field("destination", &mover::destination);
+    load(R"({"objects": [{"name": "Top", "children": [
+        {"name": "Early", "components": [{"type": "recorder", "tag": "early"}]},
+        {"name": "Mover", "components": [{"type": "mover", "target": "Top/Early", "destination": "Top/Last"}]},
+        {"name": "Middle", "components": [{"type": "recorder", "tag": "middle"}]},
+        {"name": "Last", "components": [{"type": "recorder", "tag": "last"}]}]}]})");
+    take_log();
+    step();
+    // Early, moved below Last, is met again after Last in the frame that moved it; nothing is skipped.
+    EXPECT_THAT(take_log(), ElementsAre("early.start", "middle.start", "last.start", "early.update",
+                                        "middle.update", "last.update", "early.update"));
+    step();
+    EXPECT_THAT(take_log(), ElementsAre("middle.update", "last.update", "early.update"));
+}
+
 // Starts a routine that notes when it runs.
 routine note_next_frame(const recorder& r) {
     co_await wait(0);
