@@ -139,7 +139,7 @@ const draw_list& scene_renderer::collect(const scene_runtime& rt) {
     for (const auto* roots : {&rt.roots(), &rt.persistent_roots()}) {
         for (const auto& r : *roots) {
             if (r->active_in_hierarchy()) {
-                visit(*r);
+                visit(*r, nullptr);
             }
         }
     }
@@ -148,42 +148,98 @@ const draw_list& scene_renderer::collect(const scene_runtime& rt) {
     return list_;
 }
 
-void scene_renderer::visit(const object& obj) {
+scene_renderer::drawn_kind scene_renderer::kind_of(const component& c) {
+    auto find = [&c] {
+        if (dynamic_cast<const sprite*>(&c) != nullptr) {
+            return drawn_kind::sprite;
+        }
+        if (dynamic_cast<const mesh*>(&c) != nullptr) {
+            return drawn_kind::mesh;
+        }
+        if (dynamic_cast<const label*>(&c) != nullptr) {
+            return drawn_kind::label;
+        }
+        if (dynamic_cast<const image*>(&c) != nullptr) {
+            return drawn_kind::image;
+        }
+        if (dynamic_cast<const input_field*>(&c) != nullptr) {
+            return drawn_kind::input;
+        }
+        if (dynamic_cast<const slider*>(&c) != nullptr) {
+            return drawn_kind::slider;
+        }
+        if (dynamic_cast<const video_player*>(&c) != nullptr) {
+            return drawn_kind::video;
+        }
+        if (dynamic_cast<const scroll_view*>(&c) != nullptr) {
+            return drawn_kind::scroll;
+        }
+        if (dynamic_cast<const canvas*>(&c) != nullptr) {
+            return drawn_kind::canvas;
+        }
+        return drawn_kind::none;
+    };
+    // Every component of a registered type is of one class: asked once per type, not per component.
+    if (c.type() == nullptr) {
+        return find();
+    }
+    auto [at, added] = kinds_.try_emplace(c.type(), drawn_kind::none);
+    if (added) {
+        at->second = find();
+    }
+    return at->second;
+}
+
+void scene_renderer::visit(const object& obj, const canvas* outer) {
+    if (outer == nullptr) {
+        for (const auto& c : obj.components()) {
+            if (kind_of(*c) == drawn_kind::canvas) {
+                outer = static_cast<const canvas*>(c.get());
+                break;
+            }
+        }
+    }
     std::optional<pixel_rect> on_screen;
     if (obj.has_rect()) {
-        if (const std::optional<rect_area> r = rt_->screen_rect(obj)) {
+        if (const std::optional<rect_area> r =
+                rt_->screen_rect(obj, outer != nullptr ? outer->view : world_camera_)) {
             on_screen = to_pixels(*r);
         }
     }
     // A scroll view shows its children only inside its own rectangle.
     std::optional<pixel_rect> clip;
     for (const auto& c : obj.components()) {
-        const component* comp = c.get();
-        if (const auto* s = dynamic_cast<const sprite*>(comp)) {
-            if (s->enabled) {
-                draw_world_picture(obj, s->picture, s->tint, s->size, s);
+        const component& comp = *c;
+        const drawn_kind kind = kind_of(comp);
+        if (kind == drawn_kind::sprite) {
+            const auto& s = static_cast<const sprite&>(comp);
+            if (s.enabled) {
+                draw_world_picture(obj, s.picture, s.tint, s.size, &s);
             }
-        } else if (const auto* m = dynamic_cast<const mesh*>(comp)) {
-            draw_mesh(obj, *m);
-        } else if (!on_screen) {
             continue;
-        } else if (const auto* l = dynamic_cast<const label*>(comp)) {
+        }
+        if (kind == drawn_kind::mesh) {
+            draw_mesh(obj, static_cast<const mesh&>(comp));
+            continue;
+        }
+        if (!on_screen || kind == drawn_kind::none) {
+            continue;
+        }
+        switch (kind) {
+        case drawn_kind::label:
             // A label's text may reach out of its rectangle; draw_label looks further.
-            draw_label(obj, *l, *on_screen);
-        } else if (dynamic_cast<const scroll_view*>(comp) == nullptr && out_of_view(*on_screen)) {
+            draw_label(obj, static_cast<const label&>(comp), *on_screen);
+            break;
+        case drawn_kind::scroll:
+            clip = on_screen;
+            break;
+        default:
             // Images, fields, sliders and videos draw inside their rectangle: one wholly out of view
             // (scrolled out of a list, say) costs nothing, not even its picture.
-            continue;
-        } else if (const auto* img = dynamic_cast<const image*>(comp)) {
-            draw_image(obj, *img, *on_screen);
-        } else if (const auto* field = dynamic_cast<const input_field*>(comp)) {
-            draw_input(obj, *field, *on_screen);
-        } else if (const auto* sl = dynamic_cast<const slider*>(comp)) {
-            draw_slider(*sl, *on_screen);
-        } else if (const auto* video = dynamic_cast<const video_player*>(comp)) {
-            draw_video(*video, *on_screen);
-        } else if (dynamic_cast<const scroll_view*>(comp) != nullptr) {
-            clip = on_screen;
+            if (!out_of_view(*on_screen)) {
+                draw_in_rect(obj, comp, kind, *on_screen);
+            }
+            break;
         }
     }
     if (clip) {
@@ -192,11 +248,31 @@ void scene_renderer::visit(const object& obj) {
     for (std::size_t i = 0; i < obj.child_count(); ++i) {
         const object& child = *obj.child(i);
         if (child.active_self()) {
-            visit(child);
+            visit(child, outer);
         }
     }
     if (clip) {
         pop_clip();
+    }
+}
+
+void scene_renderer::draw_in_rect(const object& obj, const component& c, drawn_kind kind,
+                                  const pixel_rect& area) {
+    switch (kind) {
+    case drawn_kind::image:
+        draw_image(obj, static_cast<const image&>(c), area);
+        break;
+    case drawn_kind::input:
+        draw_input(obj, static_cast<const input_field&>(c), area);
+        break;
+    case drawn_kind::slider:
+        draw_slider(static_cast<const slider&>(c), area);
+        break;
+    case drawn_kind::video:
+        draw_video(static_cast<const video_player&>(c), area);
+        break;
+    default:
+        break;
     }
 }
 

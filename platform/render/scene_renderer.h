@@ -22,6 +22,7 @@ class slider;
 class sprite;
 class mesh;
 class camera;
+class canvas;
 class video_player;
 
 // Draws a scene's visible controls with an SDL renderer: the scene's roots, then the objects kept across
@@ -44,7 +45,24 @@ class scene_renderer {
     std::size_t texture_bytes() const { return images_.bytes() + texts_.bytes(); }
 
   private:
-    void visit(const object& obj);
+    // What the renderer draws for a component.
+    enum class drawn_kind : std::uint8_t {
+        none,
+        sprite,
+        mesh,
+        label,
+        image,
+        input,
+        slider,
+        video,
+        scroll,
+        canvas
+    };
+    drawn_kind kind_of(const component& c);
+    // `outer` is the outermost canvas above the object, if any.
+    void visit(const object& obj, const canvas* outer);
+    // An image, a field, a slider or a video, drawn inside `area`.
+    void draw_in_rect(const object& obj, const component& c, drawn_kind kind, const pixel_rect& area);
     void draw_image(const object& obj, const image& img, const pixel_rect& area);
     void draw_label(const object& obj, const label& l, const pixel_rect& area);
     // Whether the label's text cannot reach the visible area, known without laying it out.
@@ -87,6 +105,7 @@ class scene_renderer {
         std::uint64_t frame = 0;
     };
     std::unordered_map<const void*, video_texture> videos_;
+    std::unordered_map<const component_type*, drawn_kind> kinds_;
     draw_list list_;
     std::vector<pixel_rect> clips_;
     const scene_runtime* rt_ = nullptr;
