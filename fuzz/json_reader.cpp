@@ -30,7 +30,7 @@ void check_members(const std::string& text, kr::json_ref root) {
         [&](std::string_view key, kr::json_ref value) {
             handed.push_back({std::string(key), kr::to_json(value)});
         },
-        &error, max_depth);
+        [&] { handed.clear(); }, &error, max_depth);
     kr::fuzz::require(ok == (root.is_object() || root.is_array()),
                       "read_json_members accepts exactly the objects and arrays read_json accepts", error);
     if (!ok) {

@@ -49,10 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<record> handed;
     kr::skor_terbaik best(kept);
-    const bool ok = kr::baca_catatan(body, [&](const kr::catatan_skor& c) {
-        handed.push_back({std::string(c.userName), c.userScore});
-        best.tambah(c);
-    });
+    const bool ok = kr::baca_catatan(
+        body,
+        [&](const kr::catatan_skor& c) {
+            handed.push_back({std::string(c.userName), c.userScore});
+            best.tambah(c);
+        },
+        [&] {
+            handed.clear();
+            best = kr::skor_terbaik(kept);
+        });
 
     kr::json_read_result whole = kr::read_json(body);
     const kr::json_ref table = whole.document().root();

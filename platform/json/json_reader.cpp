@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace kr {
 
@@ -252,7 +254,7 @@ class json_builder {
             trailing_checked_ = true;
             return big_number(token, out, error);
         }
-        return number_node(number, out);
+        return number_node(document, number, out);
     }
 
     // simdjson lets a stray byte after a top-level false or null pass ("falsex", "nullx "), so the text
@@ -284,7 +286,7 @@ class json_builder {
             if (auto error = value.get_number().get(number)) {
                 return big_number(value.raw_json_token(), out, error);
             }
-            return number_node(number, out);
+            return number_node(value, number, out);
         }
         case od::json_type::string: {
             // The most common value: read here, where it inlines.
@@ -527,7 +529,8 @@ class json_builder {
         return true;
     }
 
-    bool number_node(od::number number, std::uint64_t& out) {
+    // A number read from a value or from a scalar document.
+    template <class source> bool number_node(source& from, od::number number, std::uint64_t& out) {
         switch (number.get_number_type()) {
         case od::number_type::signed_integer: {
             std::int64_t i = number.get_int64();
@@ -542,18 +545,58 @@ class json_builder {
         }
         case od::number_type::unsigned_integer:
             return double_node(static_cast<double>(number.get_uint64()), out);
-        case od::number_type::floating_point_number:
-            return double_node(number.get_double(), out);
+        case od::number_type::floating_point_number: {
+            const double d = number.get_double();
+            // simdjson (3.0.1) reads a decimal of 19 digits or more on a slower path whose result is lost,
+            // and gives +0 for it: a +0 is read again from its text, which costs the other numbers nothing.
+            if (std::bit_cast<std::uint64_t>(d) == 0) {
+                return decimal(raw_token(from), out);
+            }
+            return double_node(d, out);
+        }
         }
         return fail(simdjson::NUMBER_ERROR);
     }
 
-    // Integers too long for 64 bits are read as doubles, as JavaScript does.
-    bool big_number(std::string_view text, std::uint64_t& out, simdjson::error_code error) {
+    static std::string_view without_blanks_after(std::string_view text) {
         while (!text.empty() &&
                (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
             text.remove_suffix(1);
         }
+        return text;
+    }
+
+    static std::string_view raw_token(od::value& value) { return value.raw_json_token(); }
+    static std::string_view raw_token(od::document& document) {
+        std::string_view token;
+        return document.raw_json_token().get(token) == simdjson::SUCCESS ? token : std::string_view();
+    }
+
+    // Reads a number's text (valid JSON, perhaps with blanks after it) as the nearest double, as
+    // JavaScript's JSON.parse does, whatever the process's locale.
+    bool decimal(std::string_view text, std::uint64_t& out) {
+        text = without_blanks_after(text);
+        static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+        // The text lies in the document, where a byte that cannot continue a number follows it, or the
+        // string's closing NUL.
+        if (text.empty()) {
+            return fail(simdjson::NUMBER_ERROR);
+        }
+        char* end = nullptr;
+        const double d = strtod_l(text.data(), &end, c_numbers);
+        if (end != text.data() + text.size()) {
+            return fail(simdjson::NUMBER_ERROR);
+        }
+        if (!std::isfinite(d)) {
+            // As 1e309 is refused: no JSON number becomes infinity.
+            return fail("number out of range");
+        }
+        return double_node(d, out);
+    }
+
+    // Integers too long for 64 bits are read as doubles, as JavaScript does.
+    bool big_number(std::string_view text, std::uint64_t& out, simdjson::error_code error) {
+        text = without_blanks_after(text);
         std::size_t digits = (!text.empty() && text.front() == '-') ? 1 : 0;
         if (digits == text.size() || (text[digits] == '0' && text.size() > digits + 1)) {
             return fail(error);
@@ -563,12 +606,7 @@ class json_builder {
                 return fail(error);
             }
         }
-        double d = std::strtod(std::string(text).c_str(), nullptr);
-        if (!std::isfinite(d)) {
-            // As 1e309 is refused: no JSON number becomes infinity.
-            return fail("number out of range");
-        }
-        return double_node(d, out);
+        return decimal(text, out);
     }
 
     bool double_node(double d, std::uint64_t& out) {

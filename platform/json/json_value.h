@@ -131,9 +131,9 @@ constexpr std::size_t json_read_padding = 64;
 
 // Reads one JSON value (objects, arrays, strings, numbers, true, false, null, with blanks around it) and
 // nothing after it. The text is kept by the document, so pass it by move to avoid a copy. Integers that
-// fit in 64 bits signed stay integers; other numbers become doubles. Garbage, truncated text, invalid
-// UTF-8, control characters inside strings, numbers beyond the range of a double and nesting deeper than
-// max_depth give an error.
+// fit in 64 bits signed stay integers; other numbers become the nearest double, as JSON.parse reads them.
+// Garbage, truncated text, invalid UTF-8, control characters inside strings, numbers beyond the range of a
+// double and nesting deeper than max_depth give an error.
 json_read_result read_json(std::string text, std::size_t max_depth = 512);
 
 // Receives one member of a top-level object (its key) or one element of a top-level array (an empty key).
