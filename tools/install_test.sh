@@ -36,8 +36,11 @@ if [ "${1:-}" = --in-system ]; then
     inside sh -c "cd /tmp && apt-get install -y -q ./$(basename "$deb")" >"$out/apt-install.log" 2>&1 ||
         { tail -20 "$out/apt-install.log" >&2; fail "apt install"; }
     grep -m1 'newly installed' "$out/apt-install.log"
-    missing=$(inside ldd /usr/bin/kenal-rupiah /usr/bin/kenal-rupiah-skor | grep 'not found' || true)
+    video_module=$(cd "$root" && ls usr/lib/*/kenal-rupiah/kenal-rupiah-video.so) || fail "no video decoder module"
+    missing=$(inside ldd /usr/bin/kenal-rupiah /usr/bin/kenal-rupiah-skor "/$video_module" | grep 'not found' || true)
     [ -z "$missing" ] || fail "libraries the dependencies did not bring: $missing"
+    # The video decoder's libraries come with its module, loaded when a video first plays.
+    ! inside ldd /usr/bin/kenal-rupiah | grep libav || fail "the game links the video decoder's libraries"
     [ -z "$(find "$root/etc/systemd/system" -name kenal-rupiah-skor.service 2>/dev/null)" ] ||
         fail "the package enabled kenal-rupiah-skor.service"
     inside kenal-rupiah --headless --frames 60 --screenshot /tmp/headless.png || fail "the headless game"
