@@ -3,8 +3,9 @@
 # machine's apt sources name (read when it runs), gives it the same apt sources, and in it
 #   - installs the built package with `apt install ./kenal-rupiah_*.deb` and nothing else first, so every
 #     library and font the game needs must come through the package's dependencies;
-#   - runs the game headless, then `kenal-rupiah --frames 60 --screenshot` in a window under Xvfb, from the
-#     installed data (the window's picture is left in the output folder);
+#   - runs the game headless (the opening, and the video scene with the installed decoder module), then
+#     `kenal-rupiah --frames 60 --screenshot` in a window under Xvfb, from the installed data (the window's
+#     picture is left in the output folder);
 #   - starts kenal-rupiah-skor and answers a PUT and a GET with curl;
 #   - validates the desktop entry and the metainfo, and runs systemd-analyze verify on the unit, which the
 #     package must not have enabled;
@@ -44,6 +45,9 @@ if [ "${1:-}" = --in-system ]; then
     [ -z "$(find "$root/etc/systemd/system" -name kenal-rupiah-skor.service 2>/dev/null)" ] ||
         fail "the package enabled kenal-rupiah-skor.service"
     inside kenal-rupiah --headless --frames 60 --screenshot /tmp/headless.png || fail "the headless game"
+    # The video scene loads the decoder module from where the package put it.
+    inside kenal-rupiah --headless --scene video --frames 60 2>"$root/tmp/video.log" || fail "the video scene"
+    ! grep 'cannot play' "$root/tmp/video.log" || fail "the video did not play"
 
     step "tools for the checks"
     inside apt-get install -y -q --no-install-recommends xvfb xauth curl desktop-file-utils appstream systemd man-db \
