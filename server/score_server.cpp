@@ -16,9 +16,16 @@ namespace kr {
 namespace {
 
 constexpr const char* json_type = "application/json; charset=utf-8";
+constexpr const char* methods_served = "GET, HEAD, PUT, POST, PATCH, DELETE, OPTIONS";
+constexpr const char* headers_taken =
+    "Content-Type, Authorization, If-Match, X-Firebase-ETag, X-HTTP-Method-Override";
 
+// Every answer, refusals included, as Firebase's: JSON, never cached, readable by a page of any origin.
 http_answer answer(int status, std::string body) {
-    return {status, std::move(body), {{"Content-Type", json_type}}};
+    return {
+        status,
+        std::move(body),
+        {{"Content-Type", json_type}, {"Cache-Control", "no-cache"}, {"Access-Control-Allow-Origin", "*"}}};
 }
 
 http_answer answer_error(int status, std::string_view message) {
@@ -30,18 +37,34 @@ http_answer answer_store(store_answer result) {
     case store_answer::outcome::ok:
         return answer(200, std::move(result.body));
     case store_answer::outcome::busy:
-        return answer_error(503,
-                            "The database is locked by another program; nothing was changed. " + result.body);
+        log_line("server", "database busy: " + result.body);
+        return answer_error(503, "The database is locked by another program; nothing was changed.");
     case store_answer::outcome::failed:
         break;
     }
-    return answer_error(500, "Internal error: " + result.body);
+    // What went wrong inside stays in the log; the client learns only that it did.
+    log_line("server", "internal error: " + result.body);
+    return answer_error(500, "Internal server error.");
+}
+
+http_answer with_allow(http_answer a) {
+    a.fields.emplace_back("Allow", methods_served);
+    return a;
 }
 
 http_answer answer_method_not_allowed() {
-    http_answer a = answer_error(405, "Method not allowed: the score server answers GET, PUT and DELETE.");
-    a.fields.emplace_back("Allow", "GET, PUT, DELETE");
-    return a;
+    return with_allow(answer_error(
+        405,
+        "Method not allowed: the score server answers GET, HEAD, PUT, POST, PATCH, DELETE and OPTIONS."));
+}
+
+// The CORS preflight: any origin may send the methods and headers the server knows.
+http_answer answer_preflight() {
+    http_answer a = answer(200, "");
+    a.fields.emplace_back("Access-Control-Allow-Methods", methods_served);
+    a.fields.emplace_back("Access-Control-Allow-Headers", headers_taken);
+    a.fields.emplace_back("Access-Control-Max-Age", "3600");
+    return with_allow(std::move(a));
 }
 
 // The request line as it can be shown in a log: bytes outside printable ASCII as \xNN.
@@ -91,14 +114,19 @@ class score_routes : public http_routes {
     score_routes(tree_store& store, score_server::access_log log) : store_(store), log_(log) {}
 
     std::optional<http_answer> answer_head(const http_head& head) override {
-        if (head.method != "GET" && head.method != "PUT" && head.method != "DELETE") {
+        if (head.method == "OPTIONS") {
+            return answer_preflight();
+        }
+        if (head.method != "GET" && head.method != "HEAD" && head.method != "PUT" &&
+            head.method != "DELETE") {
             return answer_method_not_allowed();
         }
         rest_target target = parse_rest_target(head.target);
         if (!target.ok()) {
-            return answer_error(target.status, target.error);
+            http_answer refused = answer_error(target.status, target.error);
+            return target.status == 405 ? with_allow(std::move(refused)) : refused;
         }
-        if (head.method == "GET") {
+        if (head.method == "GET" || head.method == "HEAD") {
             return answer_store(store_.read(target.path));
         }
         if (head.method == "DELETE") {
