@@ -26,7 +26,6 @@ constexpr const char* child_index_schema =
     "CREATE TABLE IF NOT EXISTS child_index (location BLOB NOT NULL, child BLOB NOT NULL, value BLOB NOT "
     "NULL, "
     "record BLOB NOT NULL, PRIMARY KEY (location, child, value, record)) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS child_index_record ON child_index (location, child, record);"
     "CREATE TABLE IF NOT EXISTS child_index_built (location BLOB NOT NULL, child BLOB NOT NULL, "
     "PRIMARY KEY (location, child)) WITHOUT ROWID";
 
@@ -117,8 +116,8 @@ struct tree_store::connection {
         index_last = db.prepare(child_index_last_sql);
         index_insert = db.prepare("INSERT OR REPLACE INTO child_index (location, child, value, record) "
                                   "VALUES (?1, ?2, ?3, ?4)");
-        index_delete_record =
-            db.prepare("DELETE FROM child_index WHERE location = ?1 AND child = ?2 AND record = ?3");
+        index_delete_record = db.prepare(
+            "DELETE FROM child_index WHERE location = ?1 AND child = ?2 AND value = ?3 AND record = ?4");
         index_delete_all = db.prepare("DELETE FROM child_index WHERE location = ?1 AND child = ?2");
         return select_range.valid() && delete_range.valid() && delete_exact.valid() && insert.valid() &&
                index_first.valid() && index_last.valid() && index_insert.valid() &&
@@ -229,25 +228,15 @@ struct tree_store::connection {
         return true;
     }
 
-    // The entries of one index for the records under prefix (the location itself, or one record).
-    bool index_records(const std::string& location, const std::string& child, const std::string& prefix) {
+    // Calls entry(record, value) with the entry of one index for each record under prefix (the location
+    // itself, or one record): its encoded key and its child's value_order_key().
+    template <class handler>
+    bool index_entries(const std::string& location, const std::string& child, const std::string& prefix,
+                       handler&& entry) {
         std::string record;
         std::string value;
         bool have = false;
         bool ok = true;
-        auto flush = [&] {
-            if (!have) {
-                return true;
-            }
-            index_insert.bind_blob(1, location);
-            index_insert.bind_blob(2, child);
-            index_insert.bind_blob(3, value.empty() ? null_order_key() : value);
-            index_insert.bind_blob(4, record);
-            int done = index_insert.step();
-            index_insert.reset();
-            have = false;
-            return done == SQLITE_DONE;
-        };
         int step = scan(prefix, [&](std::string_view path, std::string_view json) {
             std::string_view rest = path.substr(location.size());
             std::string_view key;
@@ -255,7 +244,7 @@ struct tree_store::connection {
                 return true; // the location itself is a leaf: no records
             }
             if (!have || key != record) {
-                if (!flush()) {
+                if (have && !entry(record, value.empty() ? null_order_key() : value)) {
                     ok = false;
                     return false;
                 }
@@ -268,7 +257,24 @@ struct tree_store::connection {
             }
             return true;
         });
-        return ok && step == SQLITE_DONE && flush();
+        return ok && step == SQLITE_DONE &&
+               (!have || entry(record, value.empty() ? null_order_key() : value));
+    }
+
+    bool index_records(const std::string& location, const std::string& child, const std::string& prefix) {
+        return index_entries(location, child, prefix, [&](std::string_view record, std::string_view value) {
+            return run(index_insert, {location, child, value, record});
+        });
+    }
+
+    // The value of one record in one index; nullopt when there is no such record. false on failure.
+    bool record_entry(const std::string& location, const std::string& child, const std::string& record,
+                      std::optional<std::string>& value) {
+        value.reset();
+        return index_entries(location, child, location + record, [&](std::string_view, std::string_view v) {
+            value.emplace(v);
+            return true;
+        });
     }
 
     bool run(sqlite_statement& statement, std::initializer_list<std::string_view> blobs) {
@@ -281,22 +287,54 @@ struct tree_store::connection {
         return done == SQLITE_DONE;
     }
 
-    // Brings the indexes in line with a write at path.
-    bool reindex(const std::vector<index_rule>& indexes, const tree_path& path) {
+    // A write's effect on one index: a write at or above the location rebuilds it, a write inside a
+    // record changes that record's entry, when its value changed.
+    struct index_change {
+        std::string location;
+        std::string child;
+        std::string record;
+        bool whole = false;
+        std::optional<std::string> before;
+    };
+
+    bool changes_before(const std::vector<index_rule>& indexes, const tree_path& path,
+                        std::vector<index_change>& changes) {
         for (const index_rule& rule : indexes) {
-            std::string location = encode_path(rule.location);
-            std::string child = encode_path(rule.child);
+            index_change change{encode_path(rule.location), encode_path(rule.child), "", false, std::nullopt};
             if (starts_with(rule.location, path)) {
-                if (!run(index_delete_all, {location, child}) || !index_records(location, child, location)) {
-                    return false;
-                }
+                change.whole = true;
             } else if (starts_with(path, rule.location)) {
-                std::string record;
-                append_encoded_key(record, path[rule.location.size()]);
-                if (!run(index_delete_record, {location, child, record}) ||
-                    !index_records(location, child, location + record)) {
+                append_encoded_key(change.record, path[rule.location.size()]);
+                if (!record_entry(change.location, change.child, change.record, change.before)) {
                     return false;
                 }
+            } else {
+                continue;
+            }
+            changes.push_back(std::move(change));
+        }
+        return true;
+    }
+
+    bool reindex(const std::vector<index_change>& changes) {
+        for (const index_change& c : changes) {
+            if (c.whole) {
+                if (!run(index_delete_all, {c.location, c.child}) ||
+                    !index_records(c.location, c.child, c.location)) {
+                    return false;
+                }
+                continue;
+            }
+            std::optional<std::string> after;
+            if (!record_entry(c.location, c.child, c.record, after)) {
+                return false;
+            }
+            if (after == c.before) {
+                continue;
+            }
+            if ((c.before && !run(index_delete_record, {c.location, c.child, *c.before, c.record})) ||
+                (after && !run(index_insert, {c.location, c.child, *after, c.record}))) {
+                return false;
             }
         }
         return true;
@@ -304,6 +342,10 @@ struct tree_store::connection {
 
     // One write inside the open transaction; its changes stay only if the answer is ok.
     store_answer apply(const tree_path& path, json_ref value, const std::vector<index_rule>& indexes) {
+        std::vector<index_change> changes;
+        if (!changes_before(indexes, path, changes)) {
+            return failure(db, "index read failed");
+        }
         std::string prefix = encode_path(path);
         std::string upper = prefix + after_subtree;
         delete_range.bind_blob(1, prefix);
@@ -338,7 +380,7 @@ struct tree_store::connection {
                 append_encoded_key(ancestor, path[i]);
             }
         }
-        if (!reindex(indexes, path)) {
+        if (!reindex(changes)) {
             return failure(db, "index update failed");
         }
         return store_answer{};
@@ -427,7 +469,16 @@ std::unique_ptr<tree_store> tree_store::open_file(const settings& config, std::s
             return nullptr;
         }
     }
-    if (!db.exec(child_index_schema) || !sync_indexes(*writer, config.indexes)) {
+    if (!db.exec(child_index_schema)) {
+        refuse_as_found("its indexes cannot be set up");
+        db.exec("ROLLBACK");
+        return nullptr;
+    }
+    if (!writer->prepare()) {
+        db.exec("ROLLBACK");
+        return refuse_broken("its table is not a score table");
+    }
+    if (!sync_indexes(*writer, config.indexes)) {
         refuse_as_found("its indexes cannot be set up");
         db.exec("ROLLBACK");
         return nullptr;
@@ -436,9 +487,6 @@ std::unique_ptr<tree_store> tree_store::open_file(const settings& config, std::s
         refuse_as_found("it cannot be set up");
         db.exec("ROLLBACK");
         return nullptr;
-    }
-    if (!writer->prepare()) {
-        return refuse_broken("its table is not a score table");
     }
     sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     auto checkpoints = std::make_unique<connection>();
@@ -545,11 +593,15 @@ store_answer tree_store::read(const tree_path& path, const rest_query& query, bo
         return store_answer{store_answer::outcome::failed, error};
     }
     reader->max_answer_bytes = config_.max_answer_bytes;
-    // One snapshot for all the statements of a query.
-    reader->db.exec("BEGIN");
-    store_answer answer = query.filtered() || query.shallow ? answer_query(*reader, path, query)
-                                                            : reader->render(encode_path(path));
-    reader->db.exec("COMMIT");
+    store_answer answer;
+    if (query.filtered() || query.shallow) {
+        // One snapshot for all the statements of a query.
+        reader->db.exec("BEGIN");
+        answer = answer_query(*reader, path, query);
+        reader->db.exec("COMMIT");
+    } else {
+        answer = reader->render(encode_path(path));
+    }
     give_back(std::move(reader));
     if (want_etag && answer.result == store_answer::outcome::ok) {
         answer.etag = etag_of(answer.body);
@@ -693,9 +745,6 @@ store_answer tree_store::write(const tree_path& path, std::vector<write_part> pa
 }
 
 bool tree_store::sync_indexes(connection& writer, const std::vector<index_rule>& rules) {
-    if (!writer.prepare()) {
-        return false;
-    }
     sqlite_statement built = writer.db.prepare("SELECT location, child FROM child_index_built");
     std::vector<std::pair<std::string, std::string>> present;
     while (built.step() == SQLITE_ROW) {

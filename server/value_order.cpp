@@ -1,6 +1,7 @@
 #include "server/value_order.h"
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
 
 namespace kr {
@@ -51,6 +52,18 @@ std::string value_order_key(json_ref value) {
 }
 
 std::string leaf_order_key(std::string_view leaf_json) {
+    // Leaves are written by the server in compact form: numbers and literals need no parser.
+    if (leaf_json == "true" || leaf_json == "false") {
+        return std::string(1, leaf_json == "true" ? true_tag : false_tag);
+    }
+    double number = 0;
+    const char* end = leaf_json.data() + leaf_json.size();
+    if (!leaf_json.empty() && leaf_json.front() != '"' &&
+        std::from_chars(leaf_json.data(), end, number).ptr == end) {
+        std::string out(1, number_tag);
+        append_number(out, number);
+        return out;
+    }
     json_read_result read = read_json(std::string(leaf_json), 1);
     return read.ok() ? value_order_key(read.document().root()) : object_order_key();
 }
