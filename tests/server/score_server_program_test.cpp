@@ -76,6 +76,29 @@ TEST_F(score_program_test, max_body_is_a_setting) {
     EXPECT_EQ(http(port, "GET", "/skor/Budi.json").body, R"({"userName":"Budi","userScore":120})");
 }
 
+TEST_F(score_program_test, stores_numbers_as_the_nearest_double_in_their_shortest_form) {
+    server_process server({"--db", db(), "--quiet"}, log_file("err.txt"));
+    int port = server.port();
+    ASSERT_GT(port, 0);
+    struct stored_number {
+        std::string body;
+        std::string kept;
+    };
+    const std::vector<stored_number> cases = {
+        // More digits than a double holds: the nearest double, not 0.
+        {R"({"waktu":12.3456789012345678901})", R"({"waktu":12.345678901234567})"},
+        {R"({"waktu":-5555555.55555555555555})", R"({"waktu":-5555555.555555556})"},
+        // A negative zero is stored as 0, as JSON.stringify writes it.
+        {R"({"waktu":-0e-6})", R"({"waktu":0})"},
+    };
+    for (const stored_number& c : cases) {
+        raw_answer saved = http(port, "PUT", "/skor_kuis/Budi.json", c.body);
+        EXPECT_EQ(saved.status, 200) << c.body;
+        EXPECT_EQ(saved.body, c.kept) << c.body;
+        EXPECT_EQ(http(port, "GET", "/skor_kuis/Budi.json").body, c.kept) << c.body;
+    }
+}
+
 TEST_F(score_program_test, every_answered_write_survives_a_kill) {
     std::vector<std::string> answered;
     {
