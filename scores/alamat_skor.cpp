@@ -41,7 +41,8 @@ std::string alamat_teratas(std::string_view dasar, std::string_view tabel, std::
 
 std::string alamat_mulai_skor(std::string_view dasar, std::string_view tabel, std::int32_t skor,
                               std::size_t jumlah) {
-    return urut_skor(dasar, tabel) + "&startAt=" + std::to_string(skor) + "&limitToFirst=" + std::to_string(jumlah);
+    return urut_skor(dasar, tabel) + "&startAt=" + std::to_string(skor) +
+           "&limitToFirst=" + std::to_string(jumlah);
 }
 
 bool alamat_jauh(std::string_view dasar) {

@@ -89,13 +89,15 @@ routine get_highscore::get_data() {
     // them may be more than fit: those the whole table would show first (the first keys) are asked for
     // then, so that equal scores end the list as in a read of the whole table.
     catatan_terpilih terpilih;
-    std::shared_ptr<jawaban_tabel> jawaban = minta(http, alamat_teratas(dasar, data_highscore, baris_terbanyak));
+    std::shared_ptr<jawaban_tabel> jawaban =
+        minta(http, alamat_teratas(dasar, data_highscore, baris_terbanyak));
     while (!jawaban->selesai) {
         co_await wait(0);
     }
     bool dijawab = !jawaban->gagal && terpilih.baca(std::move(jawaban->isi));
     if (dijawab && terpilih.jumlah() == baris_terbanyak) {
-        jawaban = minta(http, alamat_mulai_skor(dasar, data_highscore, terpilih.skor_terendah(), baris_terbanyak));
+        jawaban =
+            minta(http, alamat_mulai_skor(dasar, data_highscore, terpilih.skor_terendah(), baris_terbanyak));
         while (!jawaban->selesai) {
             co_await wait(0);
         }

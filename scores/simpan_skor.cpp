@@ -63,7 +63,9 @@ rekaman_lama baca_lama(std::string isi) {
     return {true, c ? std::optional<std::int32_t>(c->userScore) : std::nullopt};
 }
 
-bool sukses(int status) { return status >= 200 && status <= 299; }
+bool sukses(int status) {
+    return status >= 200 && status <= 299;
+}
 
 // Appends a name after its first successful save. A name already in the history (two presses of the save
 // button with the same new name) is not listed twice.

@@ -77,8 +77,9 @@ bool catatan_terpilih::baca(std::string isi) {
 }
 
 std::int32_t catatan_terpilih::skor_terendah() const {
-    return std::min_element(rekaman_.begin(), rekaman_.end(),
-                            [](const auto& a, const auto& b) { return a.second.userScore < b.second.userScore; })
+    return std::min_element(
+               rekaman_.begin(), rekaman_.end(),
+               [](const auto& a, const auto& b) { return a.second.userScore < b.second.userScore; })
         ->second.userScore;
 }
 

@@ -122,13 +122,14 @@ struct http_client::worker {
         const std::size_t bytes = size * count;
         std::string_view line(data, bytes);
         constexpr std::string_view name = "etag:";
-        if (line.size() > name.size() && std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
-                return a == std::tolower(static_cast<unsigned char>(b));
-            })) {
+        if (line.size() > name.size() &&
+            std::equal(name.begin(), name.end(), line.begin(),
+                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
             line.remove_prefix(name.size());
             const std::size_t first = line.find_first_not_of(" \t");
             const std::size_t last = line.find_last_not_of(" \t\r\n");
-            t.etag = first == std::string_view::npos ? std::string() : std::string(line.substr(first, last - first + 1));
+            t.etag = first == std::string_view::npos ? std::string()
+                                                     : std::string(line.substr(first, last - first + 1));
         }
         return bytes;
     }
@@ -254,7 +255,8 @@ http_client::~http_client() = default;
 namespace {
 
 // The answer handler of get() and put(): 2xx to on_done, any other status to on_fail.
-http_client::answer_handler only_success(http_client::done_handler on_done, http_client::fail_handler on_fail) {
+http_client::answer_handler only_success(http_client::done_handler on_done,
+                                         http_client::fail_handler on_fail) {
     return [on_done = std::move(on_done), on_fail = std::move(on_fail)](http_client::answer a) {
         if (a.status < 200 || a.status > 299) {
             on_fail("HTTP " + std::to_string(a.status) + ": " + error_detail(a.body));
@@ -274,8 +276,9 @@ void http_client::put(std::string url, std::string json_body, done_handler on_do
     send("PUT", std::move(url), std::move(json_body), {}, only_success(std::move(on_done), on_fail), on_fail);
 }
 
-void http_client::send(std::string method, std::string url, std::string body, std::vector<std::string> header_lines,
-                       answer_handler on_answer, fail_handler on_fail) {
+void http_client::send(std::string method, std::string url, std::string body,
+                       std::vector<std::string> header_lines, answer_handler on_answer,
+                       fail_handler on_fail) {
     auto t = std::make_unique<transfer>();
     t->id = next_id_++;
     t->method = std::move(method);

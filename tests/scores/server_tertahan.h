@@ -77,8 +77,8 @@ class server_tertahan {
     // An answer of the script, with an ETag header when `etag` is not empty.
     static std::string jawaban(int status, const std::string& isi, const std::string& etag = "") {
         return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\n" +
-               (etag.empty() ? "" : "ETag: " + etag + "\r\n") + "Content-Length: " + std::to_string(isi.size()) +
-               "\r\nConnection: close\r\n\r\n" + isi;
+               (etag.empty() ? "" : "ETag: " + etag + "\r\n") +
+               "Content-Length: " + std::to_string(isi.size()) + "\r\nConnection: close\r\n\r\n" + isi;
     }
 
   private:

@@ -116,11 +116,11 @@ TEST_F(simpan_skor_test, a_name_from_the_history_keeps_its_best_score_and_the_ch
         const char* sesudah;
         bool baru;
     };
-    for (const kasus& k : {kasus{R"({"userName":"Ani","userScore":500})", "70", "500", false},
-                           kasus{R"({"userName":"Ani","userScore":500})", "500", "500", false},
-                           kasus{R"({"userName":"Ani","userScore":500})", "900", "900", true},
-                           kasus{R"({"userName":"Ani","userScore":"lima"})", "70", "70", true},
-                           kasus{"", "70", "70", true}}) {
+    for (const kasus& k :
+         {kasus{R"({"userName":"Ani","userScore":500})", "70", "500", false},
+          kasus{R"({"userName":"Ani","userScore":500})", "500", "500", false},
+          kasus{R"({"userName":"Ani","userScore":500})", "900", "900", true},
+          kasus{R"({"userName":"Ani","userScore":"lima"})", "70", "70", true}, kasus{"", "70", "70", true}}) {
         SCOPED_TRACE(std::string(k.tersimpan) + " then " + k.skor);
         riwayat({"Ani"});
         if (*k.tersimpan != '\0') {
@@ -131,7 +131,8 @@ TEST_F(simpan_skor_test, a_name_from_the_history_keeps_its_best_score_and_the_ch
         buka(k.skor);
         simpan("Ani");
         tunggu_jaringan();
-        EXPECT_EQ(di_server("skor_kuis/Ani"), std::string(R"({"userName":"Ani","userScore":)") + k.sesudah + "}");
+        EXPECT_EQ(di_server("skor_kuis/Ani"),
+                  std::string(R"({"userName":"Ani","userScore":)") + k.sesudah + "}");
         EXPECT_EQ(pesan(), k.baru ? pesan_terbaik_baru : std::string(pesan_terbaik_tetap) + k.sesudah);
         EXPECT_EQ(aktif("berhasil"), k.baru);
         EXPECT_FALSE(aktif("progress"));
