@@ -2,7 +2,7 @@
 """The high-score panel from tap to ten rows, by hand (never a timed test). A RECORDS-record skor_tukar_uang
 table is stored on kenal-rupiah-skor (two cores, taskset -c 0,1); the headless game (cores 2-3) opens the
 high-score scene, and the time runs from the tap on the exchange game's tab until its panel holds ten
-scores, the driver stepping one frame at a time. Twice in one run: with the packaged rules (the panel's
+rows (its progress indicator is hidden again), the driver stepping one frame at a time. Twice in one run: with the packaged rules (the panel's
 index query) and with rules that have no index (the server refuses the query and the panel reads the
 whole table, as it always did before).
 
@@ -70,9 +70,11 @@ def measure(rules, label):
             g.ask("frames 2")
             start = time.perf_counter()
             g.ask("tap Canvas/papan/tab_tukar_uang")
-            while len(json.loads(g.ask(f"get {panel} get_highscore scores"))) < 10:
+            # The panel shows its progress from the tap until its rows are built.
+            while json.loads(g.ask(f"active {panel}/progress")):
                 g.ask("frames 1")
             times.append((time.perf_counter() - start) * 1000)
+            assert len(json.loads(g.ask(f"get {panel} get_highscore scores"))) == 10
         rows = json.loads(g.ask(f"get {panel} get_highscore scores"))
         g.close()
         server.terminate()

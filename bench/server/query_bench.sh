@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The top-ten query against reading the whole table, by hand (never a timed test). A 1,000,000-record
 # /skor_kuis is stored in one PUT; the server runs on two cores (taskset -c 0,1), the clients on 2-7.
-#   1. orderBy="userScore"&limitToLast=10: wrk -t1 -c1 for SECONDS (p50, p99) and the answer's size;
+#   1. orderBy="userScore"&limitToLast=10: wrk -t1 -c1 for SECONDS (p50, p99) and the answer's size, then
+#      the high-score panel's two queries the same way;
 #   2. the whole table, 5 GETs with curl (median time and size), the same server in the same run;
 #   3. committed PUTs of records of that indexed table (wrk -t4 -c32, bench/server/put_table_record.lua),
 #      beside the same on the baseline build when one is given, with the server's CPU time a request.
@@ -59,6 +60,13 @@ for b in "${builds[@]}"; do
     taskset -c 2-7 wrk -t1 -c1 -d"${seconds}s" --latency -s "$here/get_record.lua" "$query" |
       grep -E 'Requests/sec|^p50' | tr '\n' ' '
     echo
+    # The game's own pair: the ten best up to the largest 32-bit score, then the start of the tenth score.
+    for q in "${query}&endAt=2147483647" "${base}skor_kuis.json?orderBy=%22userScore%22&startAt=99990&limitToFirst=10"; do
+      echo -n "${q#"$base"}: "
+      taskset -c 2-7 wrk -t1 -c1 -d"${seconds}s" --latency -s "$here/get_record.lua" "$q" |
+        grep -E 'Requests/sec|^p50' | tr '\n' ' '
+      echo
+    done
   else
     echo "top ten: refused ($(cat "$work/top.json"))"
   fi
