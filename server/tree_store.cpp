@@ -668,8 +668,10 @@ store_answer tree_store::answer_query(connection& reader, const tree_path& path,
         bool last = query.limit_last.has_value();
         sqlite_statement& statement = last ? reader.index_last : reader.index_first;
         std::uint64_t limit = last ? *query.limit_last : query.limit_first.value_or(0);
+        // Blobs are bound without a copy: each must outlive the statement's steps.
+        const std::string child = encode_path(query.order_child);
         statement.bind_blob(1, prefix);
-        statement.bind_blob(2, encode_path(query.order_child));
+        statement.bind_blob(2, child);
         statement.bind_blob(3, low);
         statement.bind_blob(4, high);
         statement.bind_int(5, limit == 0 || limit > INT64_MAX ? -1 : static_cast<std::int64_t>(limit));
