@@ -757,7 +757,9 @@ bool tree_store::sync_indexes(connection& writer, const std::vector<index_rule>&
         writer.db.prepare("INSERT INTO child_index_built (location, child) VALUES (?1, ?2)");
     sqlite_statement unmark =
         writer.db.prepare("DELETE FROM child_index_built WHERE location = ?1 AND child = ?2");
-    for (const auto& [location, child] : present) {
+    for (const std::pair<std::string, std::string>& entry : present) {
+        const std::string& location = entry.first;
+        const std::string& child = entry.second;
         bool wanted = std::any_of(rules.begin(), rules.end(), [&](const index_rule& r) {
             return encode_path(r.location) == location && encode_path(r.child) == child;
         });
