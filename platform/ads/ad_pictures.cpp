@@ -30,9 +30,12 @@ constexpr color close_red{0.9f, 0.22f, 0.21f, 1.0f};
 constexpr color bar_grey{0.22f, 0.28f, 0.31f, 1.0f};
 
 constexpr float progress_width = 720.0f;
+// The close button is always the largest control of a full-screen ad, in its top right corner.
+constexpr vec2 close_size{260.0f, 104.0f};
+constexpr vec2 visit_size{300.0f, 72.0f};
 constexpr float progress_height = 28.0f;
 
-const char* const test_mark = "IKLAN CONTOH";
+const char* const test_mark = "Iklan contoh";
 
 // A control made through the registry when its type is registered there, so that the test driver sees it
 // by its name.
@@ -162,24 +165,19 @@ float smart_banner_height(float screen_units_high) {
     return screen_units_high <= 720.0f ? 50.0f : 90.0f;
 }
 
-object* make_banner_picture(object& root, const std::string& unit_id, ad_size size, ad_position position,
-                            const press_binder& bind) {
+object* make_banner_picture(object& root, ad_size size, ad_position position, const press_binder& bind) {
     object& banner = add_hidden(root, "banner", banner_place(size, position));
     add_fill(banner, banner_slate, false);
     button& b = add<button>(banner);
     b.on_click = {bind(b, picture_action::click)};
     const float height = banner_place(size, position).size_delta.y;
-    const int mark_size = static_cast<int>(std::min(height * 0.42f, 44.0f));
-    const int unit_size = static_cast<int>(std::min(height * 0.3f, 24.0f));
-    add_text(banner, "mark", spanning({0.0f, 0.48f}, {1.0f, 1.0f}, {-12.0f, 0.0f}), test_mark, mark_size,
+    const int mark_size = static_cast<int>(std::min(height * 0.6f, 48.0f));
+    add_text(banner, "mark", spanning({0.0f, 0.0f}, {1.0f, 1.0f}, {-16.0f, -8.0f}), test_mark, mark_size,
              mark_yellow, true);
-    add_text(banner, "unit", spanning({0.0f, 0.0f}, {1.0f, 0.52f}, {-12.0f, 0.0f}), unit_id, unit_size, white,
-             false);
     return &banner;
 }
 
-full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind, const std::string& unit_id,
-                                             const press_binder& bind) {
+full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind, const press_binder& bind) {
     full_screen_picture picture;
     const bool video = kind == full_screen_kind::rewarded_video;
     object& screen = add_hidden(root, video ? "rewarded_video" : "interstitial", everywhere());
@@ -191,8 +189,6 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
                  true);
         add_text(screen, "kind", placed(centre, {0.0f, 110.0f}, {800.0f, 60.0f}), "Video berhadiah", 44,
                  white, false);
-        add_text(screen, "unit", placed(centre, {0.0f, 50.0f}, {800.0f, 40.0f}), unit_id, 28, ink_light,
-                 false);
         object& bar =
             add_object(screen, "progress", placed(centre, {0.0f, -40.0f}, {progress_width, progress_height}));
         add_fill(bar, bar_grey, false);
@@ -201,8 +197,8 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
         picture.progress_fill = &fill;
         picture.countdown = &add_text(screen, "countdown", placed(centre, {0.0f, -100.0f}, {800.0f, 56.0f}),
                                       "", 38, white, false);
-        add_button(screen, "visit", placed(centre, {0.0f, -220.0f}, {380.0f, 90.0f}), link_blue,
-                   "Kunjungi pengiklan", 34, bind, picture_action::visit);
+        add_button(screen, "visit", placed(centre, {0.0f, -220.0f}, visit_size), link_blue,
+                   "Kunjungi pengiklan", 26, bind, picture_action::visit);
     } else {
         object& card = add_object(screen, "card", placed(centre, {0.0f, 0.0f}, {760.0f, 440.0f}));
         add_fill(card, card_white, false);
@@ -210,12 +206,11 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
         add_text(card, "mark", placed(top, {0.0f, -40.0f}, {680.0f, 90.0f}), test_mark, 72, mark_red, true);
         add_text(card, "kind", placed(top, {0.0f, -140.0f}, {680.0f, 56.0f}), "Iklan layar penuh", 40,
                  ink_dark, false);
-        add_text(card, "unit", placed(top, {0.0f, -205.0f}, {680.0f, 40.0f}), unit_id, 28, ink_grey, false);
-        add_button(card, "visit", placed({0.5f, 0.0f}, {0.0f, 40.0f}, {380.0f, 90.0f}), link_blue,
-                   "Kunjungi pengiklan", 34, bind, picture_action::visit);
+        add_button(card, "visit", placed({0.5f, 0.0f}, {0.0f, 40.0f}, visit_size), link_blue,
+                   "Kunjungi pengiklan", 26, bind, picture_action::visit);
     }
-    add_button(screen, "tutup", placed({1.0f, 1.0f}, {-24.0f, -24.0f}, {200.0f, 84.0f}), close_red, "Tutup",
-               40, bind, picture_action::close);
+    add_button(screen, "tutup", placed({1.0f, 1.0f}, {-24.0f, -24.0f}, close_size), close_red, "Tutup", 48,
+               bind, picture_action::close);
     screen.set_active(true);
     return picture;
 }

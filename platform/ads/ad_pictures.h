@@ -35,16 +35,15 @@ struct full_screen_picture {
 // The root of every picture, made (and kept across scenes) by the first call.
 object& make_picture_root(scene_runtime& runtime);
 
-// A banner, hidden until it is shown: the whole strip is its button.
-object* make_banner_picture(object& root, const std::string& unit_id, ad_size size, ad_position position,
-                            const press_binder& bind);
+// A banner, hidden until it is shown: the whole strip is its button, marked as a test ad (the unit it
+// stands for is the SDK's business, never shown to the child).
+object* make_banner_picture(object& root, ad_size size, ad_position position, const press_binder& bind);
 // The height the SDK gives a smart banner on a screen that many units high.
 float smart_banner_height(float screen_units_high);
 
 // A full-screen ad, shown at once: a backdrop that takes every press, the test mark, the advertiser's link
 // and the close button named "tutup".
-full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind, const std::string& unit_id,
-                                             const press_binder& bind);
+full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind, const press_binder& bind);
 // Moves the rewarded video's progress bar to a fraction from 0 to 1.
 void show_progress(const full_screen_picture& picture, double fraction, int seconds_left);
 

@@ -13,7 +13,7 @@ void interstitial_ad::show() {
     }
     use_up();
     picture_ =
-        make_full_screen_picture(picture_root(), full_screen_kind::interstitial, unit_id(),
+        make_full_screen_picture(picture_root(), full_screen_kind::interstitial,
                                  [this](component& b, picture_action a) { return press_binding(b, a); })
             .root;
     post(on_opening);

@@ -19,7 +19,7 @@ void rewarded_video_ad::show() {
     use_up();
     started_at_ = now();
     picture_ =
-        make_full_screen_picture(picture_root(), full_screen_kind::rewarded_video, unit_id(),
+        make_full_screen_picture(picture_root(), full_screen_kind::rewarded_video,
                                  [this](component& b, picture_action a) { return press_binding(b, a); });
     post(on_opening);
     post(on_started);

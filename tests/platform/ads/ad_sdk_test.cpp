@@ -2,6 +2,7 @@
 // frame step, what each ad draws and where, and the presses its pictures take.
 #include "platform/ads/ad_pictures.h"
 #include "platform/ads/ad_sdk.h"
+#include "platform/controls/button.h"
 #include "platform/controls/label.h"
 
 #include "tests/platform/scene/scene_fixture.h"
@@ -109,7 +110,9 @@ TEST_F(ad_sdk_fixture, a_banner_shows_once_loaded_and_shown_and_a_destroyed_one_
     wait_seconds(ad_sdk::load_seconds);
     EXPECT_TRUE(banner->visible());
     EXPECT_TRUE(shown("sdk_iklan/banner"));
-    EXPECT_EQ(rt.find_path("sdk_iklan/banner/unit")->get<label>()->text, "unit-b");
+    EXPECT_EQ(rt.find_path("sdk_iklan/banner/mark")->get<label>()->text, "Iklan contoh");
+    EXPECT_EQ(rt.find_path("sdk_iklan/banner/unit"), nullptr)
+        << "the unit's identifier is no text for a child";
     banner->hide();
     EXPECT_FALSE(shown("sdk_iklan/banner"));
     banner->show();
@@ -195,7 +198,7 @@ TEST_F(ad_sdk_fixture, an_interstitial_covers_the_screen_until_its_close_button_
     interstitial->show();
     step();
     EXPECT_TRUE(shown("sdk_iklan/interstitial/tutup"));
-    EXPECT_EQ(rt.find_path("sdk_iklan/interstitial/card/mark")->get<label>()->text, "IKLAN CONTOH");
+    EXPECT_EQ(rt.find_path("sdk_iklan/interstitial/card/mark")->get<label>()->text, "Iklan contoh");
 
     // Presses anywhere else stay on the ad; the link leaves the application, the ad stays.
     send(pointer_action::down, 100.0f, 600.0f);
@@ -264,6 +267,50 @@ TEST_F(video_fixture, a_video_closed_early_only_closes_and_its_link_leaves_the_a
     wait_seconds(6.0);
     EXPECT_THAT(events, ElementsAre("opening", "started", "left", "closed"));
     EXPECT_THAT(take_log(), IsEmpty());
+}
+
+// Every button under an object, with its size on screen.
+void buttons_below(const scene_runtime& rt, const object& o,
+                   std::vector<std::pair<std::string, rect_area>>& out) {
+    if (o.get<button>() != nullptr) {
+        out.emplace_back(o.name(), *rt.screen_rect(o));
+    }
+    for (std::size_t i = 0; i < o.child_count(); ++i) {
+        buttons_below(rt, *o.child(i), out);
+    }
+}
+
+TEST_F(video_fixture,
+       the_close_button_is_the_largest_control_of_either_full_screen_ad_in_its_top_right_corner) {
+    auto interstitial = sdk.create_interstitial("unit-i");
+    interstitial->load({});
+    wait_seconds(ad_sdk::load_seconds);
+    interstitial->show();
+    step();
+    const float unit = static_cast<float>(rt.screen_height()) / 720.0f;
+    for (const char* path : {"sdk_iklan/rewarded_video", "sdk_iklan/interstitial"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(shown(path));
+        std::vector<std::pair<std::string, rect_area>> buttons;
+        buttons_below(rt, at(path), buttons);
+        ASSERT_EQ(buttons.size(), 2u);
+        const auto close =
+            std::find_if(buttons.begin(), buttons.end(), [](const auto& b) { return b.first == "tutup"; });
+        ASSERT_NE(close, buttons.end());
+        const rect_area c = close->second;
+        EXPECT_GE(std::min(c.width, c.height), 64.0f * unit);
+        for (const auto& [name, r] : buttons) {
+            if (name != "tutup") {
+                EXPECT_GT(c.width * c.height, r.width * r.height) << name;
+                EXPECT_GT(c.height, r.height) << name;
+            }
+        }
+        EXPECT_NEAR(c.x + c.width, static_cast<float>(rt.screen_width()) - 24.0f * unit, 1.0f);
+        EXPECT_NEAR(c.y, 24.0f * unit, 1.0f);
+    }
+    EXPECT_EQ(rt.find_path("sdk_iklan/rewarded_video/mark")->get<label>()->text, "Iklan contoh");
+    EXPECT_EQ(rt.find_path("sdk_iklan/rewarded_video/unit"), nullptr);
+    EXPECT_EQ(rt.find_path("sdk_iklan/interstitial/card/unit"), nullptr);
 }
 
 } // namespace
