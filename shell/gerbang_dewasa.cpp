@@ -9,9 +9,9 @@ namespace kr {
 
 namespace {
 
-// Both factors from 3 to 9: a product a five-year-old does not know and a grown-up does at once.
+// Both factors from 6 to 9: a two-digit product a five-year-old does not know and a grown-up does at once.
 std::int32_t factor(random_source* random) {
-    return random != nullptr ? random->uniform_int(3, 10) : 7;
+    return random != nullptr ? random->uniform_int(6, 10) : 7;
 }
 
 } // namespace

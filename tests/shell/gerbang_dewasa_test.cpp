@@ -66,8 +66,8 @@ TEST_F(gerbang, a_wrong_answer_opens_nothing_and_the_right_one_opens_the_address
     tap("Canvas/Situs");
     ASSERT_TRUE(at("Canvas/Gerbang").active_self());
     auto [a, b] = soal();
-    EXPECT_GE(a, 3);
-    EXPECT_GE(b, 3);
+    EXPECT_GE(a, 6);
+    EXPECT_GE(b, 6);
     ketik(a * b + 1);
     EXPECT_FALSE(at("Canvas/Gerbang").active_self()) << "a wrong answer closes the gate";
     EXPECT_THAT(perangkat.opened(), IsEmpty());
