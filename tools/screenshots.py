@@ -34,7 +34,7 @@ STATES = {
     "loading": [("awal", [])],
     "main": [
         ("informasi", []),
-        ("menu", ["tap Canvas/informasi/panel/tombol_main"]),
+        ("menu", []),
         ("keluar", ["show Canvas/dialog_keluar"]),
         ("hadiah", ["show Canvas/panel_hadiah"]),
         ("gagal", ["show Canvas/panel_gagal"]),
@@ -50,7 +50,8 @@ STATES = {
         ("jeda_iklan", ["call reward_manager reward_manager reward", "tap Canvas/panel_hadiah/panel/oke"]),
     ],
     "kuis": game_states("Canvas", "Canvas/kuis"),
-    "tukar_uang": game_states("Canvas", "Canvas/tukar"),
+    "tukar_uang": game_states("Canvas", "Canvas/tukar") + [
+        ("jawab_kosong", ["tap Canvas/tukar/papan_jawab/jawab", "wait 0.5"])],
     "ar_blanja": game_states("Layar", "Layar/blanja") + [
         ("bayar", ["recognise 100000", "recognise 50000", "recognise 20000", "recognise 10000", "recognise 5000",
                    "recognise 2000", "recognise 1000", "recognise 100000"]),
