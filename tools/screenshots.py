@@ -15,18 +15,17 @@ import tempfile
 
 SIZES = ["1280x720", "1024x768", "2400x1080"]
 
-FINAL = [
-    ("akhir", ["show {root}/hasil_akhir"]),
-    ("akhir_riwayat", ["show {root}/hasil_akhir"] +
-     ["show {root}/hasil_akhir/panel_skor/simpan/riwayat/slot%d" % i for i in range(4)]),
-    ("akhir_peringkat", ["show {root}/hasil_akhir", "tap {root}/hasil_akhir/panel_skor/tab_peringkat"]),
-]
-
-
-def game_states(root, play):
-    """The states of a game scene: playing, right and wrong, its final screen."""
-    states = [("main", []), ("benar", ["show %s/feed_benar" % play]), ("salah", ["show %s/feed_salah" % play])]
-    return states + [(name, [c.format(root=root) for c in commands]) for name, commands in FINAL]
+def game_states(root, play, game):
+    """The states of a game scene: playing, right and wrong, and its final screen, reached by losing every life."""
+    lose = ["call %s %s kurangi_nyawa 0" % (play, game)] * 5 + ["wait 1.5"]
+    return [
+        ("main", []),
+        ("benar", ["show %s/feed_benar" % play]),
+        ("salah", ["show %s/feed_salah" % play]),
+        ("hati_terakhir", lose[:4] + ["wait 0.1"]),
+        ("akhir", lose),
+        ("akhir_peringkat", lose + ["tap %s/hasil_akhir/panel_skor/tab_peringkat" % root, "wait 0.5"]),
+    ]
 
 
 STATES = {
@@ -43,21 +42,22 @@ STATES = {
         ("gerbang", ["call Canvas/gerbang_dewasa gerbang_dewasa tanya \"https://www.bi.go.id/\"", "wait 0.3",
                      "tap Canvas/gerbang_dewasa/panel/angka/angka_4"]),
         ("iklan_layar_penuh", ["call myads myads reqinterstitial", "wait 1", "call myads myads showinterstitial",
-                               "wait 0.2"]),
+                               "wait 0.2"], ["tap sdk_iklan/interstitial/tutup"]),
         ("iklan_video", ["call myads myads reqvideoreward", "wait 1", "call myads myads showvideoreward",
-                         "wait 1"]),
+                         "wait 1"], ["tap sdk_iklan/rewarded_video/tutup"]),
         # Last: the reward turns the ads off for the rest of the run.
         ("jeda_iklan", ["call reward_manager reward_manager reward", "tap Canvas/panel_hadiah/panel/oke"]),
     ],
-    "kuis": game_states("Canvas", "Canvas/kuis"),
-    "tukar_uang": game_states("Canvas", "Canvas/tukar") + [
+    "kuis": game_states("Canvas", "Canvas/kuis", "kuis"),
+    "tukar_uang": game_states("Canvas", "Canvas/tukar", "tukar_uang") + [
         ("jawab_kosong", ["tap Canvas/tukar/papan_jawab/jawab", "wait 0.5"])],
-    "ar_blanja": game_states("Layar", "Layar/blanja") + [
+    "ar_blanja": game_states("Layar", "Layar/blanja", "ar_blanja") + [
         ("bayar", ["recognise 100000", "recognise 50000", "recognise 20000", "recognise 10000", "recognise 5000",
                    "recognise 2000", "recognise 1000", "recognise 100000"]),
         ("bayar_tunggu", ["recognise 5000", "frames 1"])],
     "mata_uang": [("daftar", []), ("cari", ["type Canvas/pencarian/kolom Indo", "wait 0.5"])],
-    "materi": [("halaman%d" % (n + 1), ["tap Canvas/bawah/kanan", "wait 0.5"] * n) for n in range(11)],
+    # The pages remember where the child was: each load opens the page before, and one tap moves on.
+    "materi": [("halaman%d" % (n + 1), ["tap Canvas/bawah/kanan", "wait 0.5"] if n else []) for n in range(11)],
     "nilai_tertinggi": [("kuis", []), ("tukar_uang", ["tap Canvas/papan/tab_tukar_uang", "wait 0.5"]),
                         ("belanja", ["tap Canvas/papan/tab_belanja", "wait 0.5"])],
     "video": [("awal", []), ("putar", ["wait 3"])],
@@ -67,9 +67,11 @@ STATES = {
 def script_for(out_dir):
     lines = []
     for scene, states in STATES.items():
-        for state, commands in states:
+        for state, commands, *after in states:
             lines += ["load " + scene, "wait 1.5"] + commands + ["frames 2"]
             lines.append("screenshot " + os.path.join(out_dir, "%s-%s.png" % (scene, state)))
+            # What closes the state again (an ad over every scene), so that it does not cover the next ones.
+            lines += after[0] if after else []
     return "\n".join(lines) + "\n"
 
 
