@@ -15,7 +15,7 @@ class scene_runtime;
 
 // The SDK's pictures are plain scene objects with the runtime's controls, under one root object kept
 // across scenes, so they draw over every scene and take presses like everything else. Every picture says
-// clearly that it is a test ad and names its unit identifier.
+// in friendly words that it is a test ad ("Iklan contoh"), never a unit identifier a child cannot read.
 inline constexpr const char* picture_root_name = "sdk_iklan";
 // The SDK's screen is this many units high, as wide as the window's shape allows.
 inline constexpr float picture_units_high = 720.0f;
