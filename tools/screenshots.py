@@ -43,6 +43,10 @@ STATES = {
                      "tap Canvas/gerbang_dewasa/panel/angka/angka_4"]),
         ("iklan_layar_penuh", ["call myads myads reqinterstitial", "wait 1", "call myads myads showinterstitial",
                                "wait 0.2"], ["tap sdk_iklan/interstitial/tutup"]),
+        ("iklan_layar_penuh_gerbang", ["call myads myads reqinterstitial", "wait 1",
+                                       "call myads myads showinterstitial", "wait 0.2",
+                                       "tap sdk_iklan/interstitial/card/visit", "wait 0.2"],
+         ["tap sdk_iklan/interstitial/gerbang/kartu/batal", "tap sdk_iklan/interstitial/tutup"]),
         ("iklan_video", ["call myads myads reqvideoreward", "wait 1", "call myads myads showvideoreward",
                          "wait 1"], ["tap sdk_iklan/rewarded_video/tutup"]),
         # Last: the reward turns the ads off for the rest of the run.

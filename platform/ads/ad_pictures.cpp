@@ -148,6 +148,37 @@ rect_transform banner_place(ad_size size, ad_position position) {
     return r;
 }
 
+// The grown-up question over a full-screen ad, hidden: a dim backdrop that takes every press, a card with
+// the question, the answer typed so far, ten number buttons and a way back.
+grown_up_gate make_gate(object& screen, const press_binder& bind) {
+    grown_up_gate gate;
+    object& root = add_hidden(screen, "gerbang", everywhere());
+    gate.root = &root;
+    add_fill(root, backdrop_dark, true);
+    object& card = add_object(root, "kartu", placed({0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 640.0f}));
+    add_fill(card, card_white, false);
+    const vec2 top{0.5f, 1.0f};
+    add_text(card, "judul", placed(top, {0.0f, -30.0f}, {600.0f, 50.0f}), "Khusus orang tua", 36, ink_dark,
+             true);
+    gate.question =
+        &add_text(card, "soal", placed(top, {0.0f, -90.0f}, {600.0f, 70.0f}), "", 52, ink_dark, true);
+    object& box = add_object(card, "ketikan", placed(top, {0.0f, -175.0f}, {220.0f, 76.0f}));
+    add_fill(box, white, false);
+    gate.typed = &add_text(box, "label", everywhere(), "", 52, ink_dark, true);
+    for (int d = 0; d <= 9; ++d) {
+        const int at = d == 0 ? 9 : d - 1;
+        const vec2 place{static_cast<float>(at % 5 - 2) * 112.0f,
+                         -290.0f - static_cast<float>(at / 5) * 108.0f};
+        add_button(card, "angka_" + std::to_string(d), placed(top, place, {96.0f, 96.0f}), mark_yellow,
+                   std::to_string(d), 48, bind,
+                   static_cast<picture_action>(static_cast<int>(picture_action::digit_0) + d));
+        card.find_child("angka_" + std::to_string(d))->find_child("label")->get<label>()->tint = ink_dark;
+    }
+    add_button(card, "batal", placed({0.5f, 0.0f}, {0.0f, 24.0f}, {240.0f, 80.0f}), close_red, "Batal", 40,
+               bind, picture_action::cancel);
+    return gate;
+}
+
 } // namespace
 
 object& make_picture_root(scene_runtime& runtime) {
@@ -211,6 +242,7 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
     }
     add_button(screen, "tutup", placed({1.0f, 1.0f}, {-24.0f, -24.0f}, close_size), close_red, "Tutup", 48,
                bind, picture_action::close);
+    picture.gate = make_gate(screen, bind);
     screen.set_active(true);
     return picture;
 }
@@ -223,6 +255,48 @@ void show_progress(const full_screen_picture& picture, double fraction, int seco
     if (picture.countdown != nullptr) {
         picture.countdown->text = "Hadiah dalam " + std::to_string(std::max(seconds_left, 0)) + " detik";
     }
+}
+
+bool gate_pressed(grown_up_gate& gate, picture_action action, std::minstd_rand& draws) {
+    if (gate.root == nullptr) {
+        return false;
+    }
+    if (action == picture_action::visit) {
+        const int left = gate.left;
+        const int right = gate.right;
+        for (int tries = 0; tries < 16 && gate.left == left && gate.right == right; ++tries) {
+            gate.left = 6 + static_cast<int>(draws() % 4);
+            gate.right = 6 + static_cast<int>(draws() % 4);
+        }
+        gate.answer.clear();
+        gate.question->text =
+            "Berapa " + std::to_string(gate.left) + " \u00D7 " + std::to_string(gate.right) + "?";
+        gate.typed->text.clear();
+        gate.root->set_active(true);
+        return false;
+    }
+    const int digit = static_cast<int>(action) - static_cast<int>(picture_action::digit_0);
+    if (action == picture_action::cancel || !gate.root->active_self() || digit < 0 || digit > 9) {
+        gate.answer.clear();
+        gate.root->set_active(false);
+        return false;
+    }
+    gate.answer += static_cast<char>('0' + digit);
+    gate.typed->text = gate.answer;
+    const std::string product = std::to_string(gate.left * gate.right);
+    if (gate.answer.size() < product.size()) {
+        return false;
+    }
+    const bool right = gate.answer == product;
+    gate.answer.clear();
+    gate.root->set_active(false);
+    return right;
+}
+
+full_screen_picture keeping_question(const full_screen_picture& before, full_screen_picture made) {
+    made.gate.left = before.gate.left;
+    made.gate.right = before.gate.right;
+    return made;
 }
 
 void remove_picture(object*& picture) {

@@ -5,6 +5,7 @@
 #include "platform/scene/registry.h"
 
 #include <functional>
+#include <random>
 #include <string>
 
 namespace kr {
@@ -25,8 +26,20 @@ using press_binder = std::function<binding(component& button, picture_action act
 
 enum class full_screen_kind : std::uint8_t { interstitial, rewarded_video };
 
+// The question in front of an advertiser's link: "Berapa 7 × 8?", both factors from 6 to 9, answered on
+// number buttons. Hidden until the link is pressed.
+struct grown_up_gate {
+    object* root = nullptr;
+    label* question = nullptr;
+    label* typed = nullptr;
+    int left = 0;
+    int right = 0;
+    std::string answer;
+};
+
 struct full_screen_picture {
     object* root = nullptr;
+    grown_up_gate gate;
     // The rewarded video's progress bar and the seconds left before the reward.
     object* progress_fill = nullptr;
     label* countdown = nullptr;
@@ -49,5 +62,13 @@ void show_progress(const full_screen_picture& picture, double fraction, int seco
 
 // Takes a picture off the screen at once and destroys it at the end of the frame; the pointer is cleared.
 void remove_picture(object*& picture);
+
+// A press that belongs to the gate: the advertiser's link shows it with a question other than the one
+// before, a number button types a digit, the way back closes it. True only when a typed answer as long as
+// the product is the right one: the grown-up goes on to the advertiser, and the gate closes. A wrong
+// answer closes the gate and opens nothing.
+bool gate_pressed(grown_up_gate& gate, picture_action action, std::minstd_rand& draws);
+// A new picture of an ad that keeps the question its last one asked, so that the next is another.
+full_screen_picture keeping_question(const full_screen_picture& before, full_screen_picture made);
 
 } // namespace kr

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,20 @@ class ad_sdk_fixture : public scene_fixture {
         send(pointer_action::up, r->x + r->width * 0.5f, r->y + r->height * 0.5f);
     }
     void wait_seconds(double s) { step(static_cast<int>(s / frame + 0.5)); }
+    // Answers the grown-up question of the ad's picture at `ad` on its number buttons, rightly or not.
+    void answer_gate(const std::string& ad, bool right) {
+        const std::string gate = ad + "/gerbang";
+        ASSERT_TRUE(shown(gate));
+        std::smatch m;
+        const std::string question = rt.find_path(gate + "/kartu/soal")->get<label>()->text;
+        ASSERT_TRUE(std::regex_match(question, m, std::regex("Berapa ([6-9]) \u00D7 ([6-9])\\?")))
+            << question;
+        const int product = std::stoi(m[1]) * std::stoi(m[2]) + (right ? 0 : 1);
+        for (char c : std::to_string(product)) {
+            tap(gate + "/kartu/angka_" + std::string(1, c));
+        }
+        EXPECT_FALSE(shown(gate)) << "an answer as long as the product closes the gate";
+    }
     bool shown(std::string_view path) const {
         const object* o = rt.find_path(path);
         return o != nullptr && o->active_in_hierarchy();
@@ -200,10 +215,22 @@ TEST_F(ad_sdk_fixture, an_interstitial_covers_the_screen_until_its_close_button_
     EXPECT_TRUE(shown("sdk_iklan/interstitial/tutup"));
     EXPECT_EQ(rt.find_path("sdk_iklan/interstitial/card/mark")->get<label>()->text, "Iklan contoh");
 
-    // Presses anywhere else stay on the ad; the link leaves the application, the ad stays.
+    // Presses anywhere else stay on the ad. The link asks a grown-up question first: a wrong answer, or
+    // the way back, leaves nothing; the right one leaves the application, once, and the ad stays.
     send(pointer_action::down, 100.0f, 600.0f);
     send(pointer_action::up, 100.0f, 600.0f);
     tap("sdk_iklan/interstitial/card/visit");
+    const std::string first = rt.find_path("sdk_iklan/interstitial/gerbang/kartu/soal")->get<label>()->text;
+    answer_gate("sdk_iklan/interstitial", false);
+    tap("sdk_iklan/interstitial/card/visit");
+    EXPECT_NE(rt.find_path("sdk_iklan/interstitial/gerbang/kartu/soal")->get<label>()->text, first)
+        << "a new question each time";
+    tap("sdk_iklan/interstitial/gerbang/kartu/batal");
+    EXPECT_FALSE(shown("sdk_iklan/interstitial/gerbang"));
+    step();
+    EXPECT_THAT(events, ElementsAre("loaded", "opening"));
+    tap("sdk_iklan/interstitial/card/visit");
+    answer_gate("sdk_iklan/interstitial", true);
     EXPECT_TRUE(interstitial->showing());
     tap("sdk_iklan/interstitial/tutup");
     EXPECT_FALSE(interstitial->showing());
@@ -262,6 +289,7 @@ TEST_F(video_fixture, a_video_watched_to_the_end_pays_out_and_then_closes) {
 TEST_F(video_fixture, a_video_closed_early_only_closes_and_its_link_leaves_the_application) {
     wait_seconds(1.0);
     tap("sdk_iklan/rewarded_video/visit");
+    answer_gate("sdk_iklan/rewarded_video", true);
     EXPECT_TRUE(video.showing());
     tap("sdk_iklan/rewarded_video/tutup");
     wait_seconds(6.0);
@@ -269,9 +297,12 @@ TEST_F(video_fixture, a_video_closed_early_only_closes_and_its_link_leaves_the_a
     EXPECT_THAT(take_log(), IsEmpty());
 }
 
-// Every button under an object, with its size on screen.
+// Every button shown under an object, with its size on screen.
 void buttons_below(const scene_runtime& rt, const object& o,
                    std::vector<std::pair<std::string, rect_area>>& out) {
+    if (!o.active_in_hierarchy()) {
+        return;
+    }
     if (o.get<button>() != nullptr) {
         out.emplace_back(o.name(), *rt.screen_rect(o));
     }
