@@ -39,7 +39,14 @@ void timer_iklan::update() {
     atur(text_iklan, false);
     object* pemilik = runtime().find("myads");
     const timer_ads_remover* hitung = pemilik != nullptr ? pemilik->get<timer_ads_remover>() : nullptr;
-    label* baris = text_jeda != nullptr ? text_jeda->get<label>() : nullptr;
+    // The line is on the object itself, or on its child "label" inside a panel that keeps a margin round it.
+    label* baris = nullptr;
+    if (text_jeda != nullptr) {
+        baris = text_jeda->get<label>();
+        if (const object* anak = text_jeda->find_child("label"); baris == nullptr && anak != nullptr) {
+            baris = anak->get<label>();
+        }
+    }
     if (hitung == nullptr || baris == nullptr) {
         return;
     }

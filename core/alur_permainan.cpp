@@ -1,5 +1,6 @@
 #include "core/alur_permainan.h"
 
+#include "platform/controls/animation_player.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_runtime.h"
 
@@ -96,6 +97,10 @@ void alur_permainan::kurangi_nyawa(float delay_gameover) {
     if (object* slot = parent_nyawa->child(static_cast<std::size_t>(nyawa));
         slot != nullptr && slot->child_count() > 0) {
         runtime().destroy(*slot->child(0));
+    }
+    // No heart left: the empty outline of the first one shakes, the next mistake ends the game.
+    if (auto* goyang = parent_nyawa->get<animation_player>(); goyang != nullptr && nyawa == 0) {
+        goyang->play("goyang", 0, 0.0f);
     }
 }
 

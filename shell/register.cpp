@@ -1,6 +1,7 @@
 #include "shell/register.h"
 
 #include "platform/scene/registry.h"
+#include "shell/gerbang_dewasa.h"
 #include "shell/informasi_awal.h"
 #include "shell/perangkat.h"
 #include "shell/pindah_scene.h"
@@ -21,6 +22,12 @@ void register_shell(registry& types) {
     types.add<open_url>("open_url").op("goto_url", &open_url::goto_url);
     types.add<yes_exit>("yes_exit").op("Quit", &yes_exit::Quit);
     types.add<tombol_kembali>("tombol_kembali").field("on_back", &tombol_kembali::on_back);
+    types.add<gerbang_dewasa>("gerbang_dewasa")
+        .field("soal", &gerbang_dewasa::soal)
+        .field("ketikan", &gerbang_dewasa::ketikan)
+        .op("tanya", &gerbang_dewasa::tanya)
+        .op("angka", &gerbang_dewasa::angka)
+        .op("tutup", &gerbang_dewasa::tutup);
     types.add<informasi_awal>("informasi_awal");
     types.add<login>("login");
 

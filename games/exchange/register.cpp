@@ -36,6 +36,7 @@ void register_exchange(registry& types) {
         .field("tombol_jawab", &tukar_uang::tombol_jawab)
         .field("bank_uang", &tukar_uang::bank_uang)
         .field("tampil_soal", &tukar_uang::tampil_soal)
+        .field("pengingat_soal", &tukar_uang::pengingat_soal)
         .field("karakter", &tukar_uang::karakter)
         .field("feedbenar", &tukar_uang::feedbenar)
         .field("feedsalah", &tukar_uang::feedsalah)

@@ -88,4 +88,15 @@ std::string teks_soal_penukaran(const soal_penukaran& soal) {
     return teks;
 }
 
+std::string teks_pengingat_soal(const soal_penukaran& soal) {
+    std::string teks = "Rp" + teks_nominal(soal.total) + ",- dengan ";
+    for (std::size_t i = 0; i < soal.pecahan.size(); ++i) {
+        if (i > 0) {
+            teks += i + 1 == soal.pecahan.size() ? " dan " : ", ";
+        }
+        teks += "Rp" + teks_nominal(soal.pecahan[i]) + ",-";
+    }
+    return teks;
+}
+
 } // namespace kr

@@ -35,5 +35,8 @@ soal_penukaran buat_soal_penukaran(random_source& acak, const pita_soal& pita);
 
 // "Saya ingin menukar uang Rp16.000,- dengan uang pecahan", a line break, then the denominations in yellow.
 std::string teks_soal_penukaran(const soal_penukaran& soal);
+// The short reminder of the question that stays beside a wrong answer's message:
+// "Rp16.000,- dengan Rp5.000,- dan Rp2.000,-".
+std::string teks_pengingat_soal(const soal_penukaran& soal);
 
 } // namespace kr

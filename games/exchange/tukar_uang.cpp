@@ -113,6 +113,10 @@ void tukar_uang::soal_susah() {
     if (tampil_soal != nullptr) {
         tampil_soal->text = teks_soal_penukaran(soal);
     }
+    pengingat_ = teks_pengingat_soal(soal);
+    if (pengingat_soal != nullptr) {
+        pengingat_soal->text.clear();
+    }
     kunci_jawaban = teks_rupiah(soal.total);
 }
 
@@ -147,6 +151,9 @@ void tukar_uang::jawab() {
     jawaban_salah();
     if (tampil_soal != nullptr) {
         tampil_soal->text = std::string(pesan_jawaban(hasil));
+    }
+    if (pengingat_soal != nullptr) {
+        pengingat_soal->text = pengingat_;
     }
 }
 

@@ -50,6 +50,8 @@ class tukar_uang : public alur_permainan {
     button* tombol_jawab = nullptr;
     object* bank_uang = nullptr;
     label* tampil_soal = nullptr;
+    // Beside a wrong answer's message (which takes the question's place): the amount and denominations asked.
+    label* pengingat_soal = nullptr;
     // Pictures per questioner: the character, and its right and wrong feedback.
     std::vector<std::string> karakter;
     std::vector<std::string> feedbenar;
@@ -73,6 +75,7 @@ class tukar_uang : public alur_permainan {
     object* uang_baru() const;
 
   private:
+    std::string pengingat_;
     object* uang_baru_ = nullptr;
     std::weak_ptr<const drag_uang*> uang_baru_hidup_;
 };

@@ -10,7 +10,7 @@ vec2 geser_tumpukan(std::size_t ke) {
     const auto putaran = static_cast<float>((ke / per_putaran) % 2);
     const auto kolom = static_cast<float>(tempat % 4);
     const auto baris = static_cast<float>(tempat / 4);
-    return {kolom * 64.0f + putaran * 6.0f, -(baris * 48.0f + putaran * 6.0f)};
+    return {kolom * 62.0f, -(baris * 44.0f + putaran * 4.0f)};
 }
 
 } // namespace kr

@@ -30,9 +30,12 @@ constexpr color close_red{0.9f, 0.22f, 0.21f, 1.0f};
 constexpr color bar_grey{0.22f, 0.28f, 0.31f, 1.0f};
 
 constexpr float progress_width = 720.0f;
+// The close button is always the largest control of a full-screen ad, in its top right corner.
+constexpr vec2 close_size{260.0f, 104.0f};
+constexpr vec2 visit_size{300.0f, 72.0f};
 constexpr float progress_height = 28.0f;
 
-const char* const test_mark = "IKLAN CONTOH";
+const char* const test_mark = "Iklan contoh";
 
 // A control made through the registry when its type is registered there, so that the test driver sees it
 // by its name.
@@ -145,6 +148,37 @@ rect_transform banner_place(ad_size size, ad_position position) {
     return r;
 }
 
+// The grown-up question over a full-screen ad, hidden: a dim backdrop that takes every press, a card with
+// the question, the answer typed so far, ten number buttons and a way back.
+grown_up_gate make_gate(object& screen, const press_binder& bind) {
+    grown_up_gate gate;
+    object& root = add_hidden(screen, "gerbang", everywhere());
+    gate.root = &root;
+    add_fill(root, backdrop_dark, true);
+    object& card = add_object(root, "kartu", placed({0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 640.0f}));
+    add_fill(card, card_white, false);
+    const vec2 top{0.5f, 1.0f};
+    add_text(card, "judul", placed(top, {0.0f, -30.0f}, {600.0f, 50.0f}), "Khusus orang tua", 36, ink_dark,
+             true);
+    gate.question =
+        &add_text(card, "soal", placed(top, {0.0f, -90.0f}, {600.0f, 70.0f}), "", 52, ink_dark, true);
+    object& box = add_object(card, "ketikan", placed(top, {0.0f, -175.0f}, {220.0f, 76.0f}));
+    add_fill(box, white, false);
+    gate.typed = &add_text(box, "label", everywhere(), "", 52, ink_dark, true);
+    for (int d = 0; d <= 9; ++d) {
+        const int at = d == 0 ? 9 : d - 1;
+        const vec2 place{static_cast<float>(at % 5 - 2) * 112.0f,
+                         -290.0f - static_cast<float>(at / 5) * 108.0f};
+        add_button(card, "angka_" + std::to_string(d), placed(top, place, {96.0f, 96.0f}), mark_yellow,
+                   std::to_string(d), 48, bind,
+                   static_cast<picture_action>(static_cast<int>(picture_action::digit_0) + d));
+        card.find_child("angka_" + std::to_string(d))->find_child("label")->get<label>()->tint = ink_dark;
+    }
+    add_button(card, "batal", placed({0.5f, 0.0f}, {0.0f, 24.0f}, {240.0f, 80.0f}), close_red, "Batal", 40,
+               bind, picture_action::cancel);
+    return gate;
+}
+
 } // namespace
 
 object& make_picture_root(scene_runtime& runtime) {
@@ -162,24 +196,19 @@ float smart_banner_height(float screen_units_high) {
     return screen_units_high <= 720.0f ? 50.0f : 90.0f;
 }
 
-object* make_banner_picture(object& root, const std::string& unit_id, ad_size size, ad_position position,
-                            const press_binder& bind) {
+object* make_banner_picture(object& root, ad_size size, ad_position position, const press_binder& bind) {
     object& banner = add_hidden(root, "banner", banner_place(size, position));
     add_fill(banner, banner_slate, false);
     button& b = add<button>(banner);
     b.on_click = {bind(b, picture_action::click)};
     const float height = banner_place(size, position).size_delta.y;
-    const int mark_size = static_cast<int>(std::min(height * 0.42f, 44.0f));
-    const int unit_size = static_cast<int>(std::min(height * 0.3f, 24.0f));
-    add_text(banner, "mark", spanning({0.0f, 0.48f}, {1.0f, 1.0f}, {-12.0f, 0.0f}), test_mark, mark_size,
+    const int mark_size = static_cast<int>(std::min(height * 0.6f, 48.0f));
+    add_text(banner, "mark", spanning({0.0f, 0.0f}, {1.0f, 1.0f}, {-16.0f, -8.0f}), test_mark, mark_size,
              mark_yellow, true);
-    add_text(banner, "unit", spanning({0.0f, 0.0f}, {1.0f, 0.52f}, {-12.0f, 0.0f}), unit_id, unit_size, white,
-             false);
     return &banner;
 }
 
-full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind, const std::string& unit_id,
-                                             const press_binder& bind) {
+full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind, const press_binder& bind) {
     full_screen_picture picture;
     const bool video = kind == full_screen_kind::rewarded_video;
     object& screen = add_hidden(root, video ? "rewarded_video" : "interstitial", everywhere());
@@ -191,8 +220,6 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
                  true);
         add_text(screen, "kind", placed(centre, {0.0f, 110.0f}, {800.0f, 60.0f}), "Video berhadiah", 44,
                  white, false);
-        add_text(screen, "unit", placed(centre, {0.0f, 50.0f}, {800.0f, 40.0f}), unit_id, 28, ink_light,
-                 false);
         object& bar =
             add_object(screen, "progress", placed(centre, {0.0f, -40.0f}, {progress_width, progress_height}));
         add_fill(bar, bar_grey, false);
@@ -201,8 +228,8 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
         picture.progress_fill = &fill;
         picture.countdown = &add_text(screen, "countdown", placed(centre, {0.0f, -100.0f}, {800.0f, 56.0f}),
                                       "", 38, white, false);
-        add_button(screen, "visit", placed(centre, {0.0f, -220.0f}, {380.0f, 90.0f}), link_blue,
-                   "Kunjungi pengiklan", 34, bind, picture_action::visit);
+        add_button(screen, "visit", placed(centre, {0.0f, -220.0f}, visit_size), link_blue,
+                   "Kunjungi pengiklan", 26, bind, picture_action::visit);
     } else {
         object& card = add_object(screen, "card", placed(centre, {0.0f, 0.0f}, {760.0f, 440.0f}));
         add_fill(card, card_white, false);
@@ -210,12 +237,12 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
         add_text(card, "mark", placed(top, {0.0f, -40.0f}, {680.0f, 90.0f}), test_mark, 72, mark_red, true);
         add_text(card, "kind", placed(top, {0.0f, -140.0f}, {680.0f, 56.0f}), "Iklan layar penuh", 40,
                  ink_dark, false);
-        add_text(card, "unit", placed(top, {0.0f, -205.0f}, {680.0f, 40.0f}), unit_id, 28, ink_grey, false);
-        add_button(card, "visit", placed({0.5f, 0.0f}, {0.0f, 40.0f}, {380.0f, 90.0f}), link_blue,
-                   "Kunjungi pengiklan", 34, bind, picture_action::visit);
+        add_button(card, "visit", placed({0.5f, 0.0f}, {0.0f, 40.0f}, visit_size), link_blue,
+                   "Kunjungi pengiklan", 26, bind, picture_action::visit);
     }
-    add_button(screen, "tutup", placed({1.0f, 1.0f}, {-24.0f, -24.0f}, {200.0f, 84.0f}), close_red, "Tutup",
-               40, bind, picture_action::close);
+    add_button(screen, "tutup", placed({1.0f, 1.0f}, {-24.0f, -24.0f}, close_size), close_red, "Tutup", 48,
+               bind, picture_action::close);
+    picture.gate = make_gate(screen, bind);
     screen.set_active(true);
     return picture;
 }
@@ -228,6 +255,48 @@ void show_progress(const full_screen_picture& picture, double fraction, int seco
     if (picture.countdown != nullptr) {
         picture.countdown->text = "Hadiah dalam " + std::to_string(std::max(seconds_left, 0)) + " detik";
     }
+}
+
+bool gate_pressed(grown_up_gate& gate, picture_action action, std::minstd_rand& draws) {
+    if (gate.root == nullptr) {
+        return false;
+    }
+    if (action == picture_action::visit) {
+        const int left = gate.left;
+        const int right = gate.right;
+        for (int tries = 0; tries < 16 && gate.left == left && gate.right == right; ++tries) {
+            gate.left = 6 + static_cast<int>(draws() % 4);
+            gate.right = 6 + static_cast<int>(draws() % 4);
+        }
+        gate.answer.clear();
+        gate.question->text =
+            "Berapa " + std::to_string(gate.left) + " \u00D7 " + std::to_string(gate.right) + "?";
+        gate.typed->text.clear();
+        gate.root->set_active(true);
+        return false;
+    }
+    const int digit = static_cast<int>(action) - static_cast<int>(picture_action::digit_0);
+    if (action == picture_action::cancel || !gate.root->active_self() || digit < 0 || digit > 9) {
+        gate.answer.clear();
+        gate.root->set_active(false);
+        return false;
+    }
+    gate.answer += static_cast<char>('0' + digit);
+    gate.typed->text = gate.answer;
+    const std::string product = std::to_string(gate.left * gate.right);
+    if (gate.answer.size() < product.size()) {
+        return false;
+    }
+    const bool right = gate.answer == product;
+    gate.answer.clear();
+    gate.root->set_active(false);
+    return right;
+}
+
+full_screen_picture keeping_question(const full_screen_picture& before, full_screen_picture made) {
+    made.gate.left = before.gate.left;
+    made.gate.right = before.gate.right;
+    return made;
 }
 
 void remove_picture(object*& picture) {

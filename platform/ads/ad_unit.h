@@ -22,9 +22,11 @@ inline constexpr double clock_slack = 1e-6;
 
 // What a press on an ad's picture means.
 enum class picture_action : std::uint8_t {
-    click, // the banner itself
-    close, // the close button of a full-screen ad
-    visit, // the advertiser's link of a full-screen ad
+    click,   // the banner itself
+    close,   // the close button of a full-screen ad
+    visit,   // the advertiser's link of a full-screen ad: it asks the grown-up question first
+    cancel,  // the grown-up question's way back to the ad
+    digit_0, // a number button of the grown-up question; digit_0 + d for the digit d
 };
 
 // What banners, interstitials and the rewarded video share: a unit identifier, loading after a fixed

@@ -30,7 +30,7 @@ void banner_view::refresh() {
     const bool wanted = shown_ && has_loaded_ad();
     if (wanted && picture_ == nullptr) {
         picture_ =
-            make_banner_picture(picture_root(), unit_id(), size_, position_,
+            make_banner_picture(picture_root(), size_, position_,
                                 [this](component& b, picture_action a) { return press_binding(b, a); });
     }
     if (picture_ != nullptr) {

@@ -12,10 +12,10 @@ void interstitial_ad::show() {
         return;
     }
     use_up();
-    picture_ =
-        make_full_screen_picture(picture_root(), full_screen_kind::interstitial, unit_id(),
-                                 [this](component& b, picture_action a) { return press_binding(b, a); })
-            .root;
+    picture_ = keeping_question(
+        picture_,
+        make_full_screen_picture(picture_root(), full_screen_kind::interstitial,
+                                 [this](component& b, picture_action a) { return press_binding(b, a); }));
     post(on_opening);
 }
 
@@ -24,15 +24,15 @@ void interstitial_ad::pressed(picture_action action) {
         return;
     }
     if (action == picture_action::close) {
-        remove_picture(picture_);
+        remove_picture(picture_.root);
         post(on_closed);
-    } else if (action == picture_action::visit) {
+    } else if (gate_pressed(picture_.gate, action, gate_draws_)) {
         post(on_left_application);
     }
 }
 
 void interstitial_ad::take_down() {
-    remove_picture(picture_);
+    remove_picture(picture_.root);
 }
 
 } // namespace kr

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/ads/ad_pictures.h"
 #include "platform/ads/ad_unit.h"
+
+#include <random>
 
 namespace kr {
 
@@ -14,13 +17,14 @@ class interstitial_ad : public ad_unit {
     bool is_loaded() const { return has_loaded_ad() && !destroyed(); }
     // Shows the loaded ad (opening); without one it does nothing.
     void show();
-    bool showing() const { return picture_ != nullptr; }
+    bool showing() const { return picture_.root != nullptr; }
 
   private:
     void pressed(picture_action action) override;
     void take_down() override;
 
-    object* picture_ = nullptr;
+    full_screen_picture picture_;
+    std::minstd_rand gate_draws_;
 };
 
 } // namespace kr

@@ -18,9 +18,10 @@ void rewarded_video_ad::show() {
     }
     use_up();
     started_at_ = now();
-    picture_ =
-        make_full_screen_picture(picture_root(), full_screen_kind::rewarded_video, unit_id(),
-                                 [this](component& b, picture_action a) { return press_binding(b, a); });
+    picture_ = keeping_question(
+        picture_,
+        make_full_screen_picture(picture_root(), full_screen_kind::rewarded_video,
+                                 [this](component& b, picture_action a) { return press_binding(b, a); }));
     post(on_opening);
     post(on_started);
     advance(started_at_);
@@ -48,7 +49,7 @@ void rewarded_video_ad::pressed(picture_action action) {
     if (action == picture_action::close) {
         remove_picture(picture_.root);
         post(on_closed);
-    } else if (action == picture_action::visit) {
+    } else if (gate_pressed(picture_.gate, action, gate_draws_)) {
         post(on_left_application);
     }
 }

@@ -3,6 +3,8 @@
 #include "platform/ads/ad_pictures.h"
 #include "platform/ads/ad_unit.h"
 
+#include <random>
+
 namespace kr {
 
 // The SDK's one rewarded video. Shown, it plays for video_seconds with a progress bar and then pays out
@@ -31,6 +33,7 @@ class rewarded_video_ad : public ad_unit {
     void take_down() override { remove_picture(picture_.root); }
 
     full_screen_picture picture_;
+    std::minstd_rand gate_draws_;
     double started_at_ = 0.0;
 };
 

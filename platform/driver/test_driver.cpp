@@ -434,6 +434,11 @@ test_driver::answer test_driver::execute(std::string_view name, std::string_view
         }
         return ok;
     }
+    if (name == "show") {
+        // Shows a hidden object as a scene would (a panel or a page), for a screenshot of that state.
+        need(trim(args)).set_active(true);
+        return ok;
+    }
     if (name == "active") {
         // #NAME and @TYPE find only what is active, so finding nothing there means false; a plain path
         // that names nothing is a mistake in the script.

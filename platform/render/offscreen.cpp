@@ -41,6 +41,10 @@ bool offscreen_renderer::draw(scene_runtime& rt, std::string& error) {
     return true;
 }
 
+const SDL_Surface* offscreen_renderer::picture() const {
+    return target_ ? target_->surface.get() : nullptr;
+}
+
 bool offscreen_renderer::screenshot(scene_runtime& rt, const std::filesystem::path& file,
                                     std::string& error) {
     return draw(rt, error) && save_png(target_->renderer.get(), file, error);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+struct SDL_Surface;
+
 namespace kr {
 
 class scene_runtime;
@@ -25,6 +27,8 @@ class offscreen_renderer {
     bool screenshot(scene_runtime& rt, const std::filesystem::path& file, std::string& error);
     // Draws the scene as it is now (the benchmarks time this).
     bool draw(scene_runtime& rt, std::string& error);
+    // The picture of the last draw (ARGB8888), null before the first.
+    const SDL_Surface* picture() const;
 
   private:
     struct target;

@@ -510,7 +510,13 @@ void scene_renderer::draw_label(const object& obj, const label& l, const pixel_r
     if (label_out_of_view(l, area, px)) {
         return;
     }
-    add_text(l.text, markup_mode::rich, l.tint, px, l.bold ? font_weight::bold : font_weight::regular, area,
+    // A button's caption dims with its picture while the button is not available.
+    color tint = l.tint;
+    if (const button* b = obj.parent() != nullptr ? obj.parent()->get<button>() : nullptr;
+        b && !b->interactable) {
+        tint = tint * b->disabled_tint;
+    }
+    add_text(l.text, markup_mode::rich, tint, px, l.bold ? font_weight::bold : font_weight::regular, area,
              l.align, l.wrap ? wrap_mode::wrap : wrap_mode::no_wrap, l.fit);
 }
 

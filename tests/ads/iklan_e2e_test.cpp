@@ -89,7 +89,7 @@ TEST(iklan_e2e, a_watched_video_gives_five_minutes_without_ads_that_last_across_
     const auto gagal = a.tanya("active Canvas/panel_gagal");
     const auto gambar = a.tanya("dump sdk_iklan");
     a << "wait 1";
-    const auto baris = a.tanya("text Canvas/bawah/jeda_iklan");
+    const auto baris = a.tanya("text Canvas/bawah/jeda_iklan/label");
     const auto tawaran = a.tanya("active Canvas/bawah/tawaran_video");
     // No trigger acts in a game during the window: no banner, and no interstitial after its final screen.
     a << "load kuis"

@@ -109,6 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Long over (a restart after the end): the parts carry the sign, each with its "0" in front.
         sisa_case{-3'725.0, "0-1", "0-2", "0-5", 0, ""}));
 
+TEST_F(jendela, the_line_may_sit_on_the_panels_child_label_inside_a_margin) {
+    load(scene_iklan(R"("testAds": true)", R"(
+        {"name": "jeda", "active": false, "rect": {"size": [640, 72]}, "components": [{"type": "image"}],
+         "children": [{"name": "label", "rect": {"anchor": "stretch", "size": [-48, -16]},
+                       "components": [{"type": "label", "text": "belum"}]}]},
+        {"name": "tawaran", "rect": {"size": [300, 60]}, "components": [{"type": "image"}]},
+        {"name": "penampil", "components": [{"type": "timer_iklan", "text_jeda": "Canvas/jeda",
+                                             "text_iklan": "Canvas/tawaran"}]})"));
+    akhir_dalam(187.5);
+    step(2);
+    EXPECT_TRUE(tampak("Canvas/jeda"));
+    EXPECT_EQ(comp<label>("Canvas/jeda/label").text, "Iklan akan muncul kembali dalam 0 hari,  00 : 03 : 07");
+}
+
 TEST_F(jendela, once_over_the_countdown_writes_nothing_to_the_disk_frame_after_frame) {
     load(scene_iklan(R"("testAds": true)", penampil));
     akhir_dalam(-10.0);

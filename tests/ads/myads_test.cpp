@@ -2,11 +2,13 @@
 // life, the interstitial's show rules, and the outcomes of a rewarded video.
 #include "ads/myads.h"
 #include "core/kunci_setelan.h"
+#include "platform/controls/label.h"
 
 #include "tests/ads/iklan_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace kr::testing {
 namespace {
@@ -165,6 +167,14 @@ TEST_F(iklan_fixture, leaving_the_application_from_the_video_fails_without_touch
     step();
     m.rewarded = true;
     tap("sdk_iklan/rewarded_video/visit");
+    EXPECT_FALSE(tampak("Canvas/gagal")) << "the link asks a grown-up first";
+    // The grown-up's answer on the number buttons lets the link leave the application.
+    std::smatch m_soal;
+    const std::string soal = comp<label>("sdk_iklan/rewarded_video/gerbang/kartu/soal").text;
+    ASSERT_TRUE(std::regex_match(soal, m_soal, std::regex("Berapa ([6-9]) \u00D7 ([6-9])\\?"))) << soal;
+    for (char c : std::to_string(std::stoi(m_soal[1]) * std::stoi(m_soal[2]))) {
+        tap("sdk_iklan/rewarded_video/gerbang/kartu/angka_" + std::string(1, c));
+    }
     EXPECT_TRUE(tampak("Canvas/gagal"));
     EXPECT_EQ(muatan(ad_kind::rewarded_video), 2);
     EXPECT_TRUE(m.rewarded);

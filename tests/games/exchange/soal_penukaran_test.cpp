@@ -109,5 +109,12 @@ TEST(teks_soal_penukaran, writes_two_and_three_denominations_as_the_game_shows_t
         "Saya ingin menukar uang Rp2.600,- dengan uang pecahan\n<color=yellow>Rp1.000,-   Rp500,-   200,-");
 }
 
+TEST(teks_pengingat_soal, names_the_amount_and_every_denomination_asked) {
+    EXPECT_EQ(teks_pengingat_soal({{5000, 2000}, {2, 3}, 16000}),
+              "Rp16.000,- dengan Rp5.000,- dan Rp2.000,-");
+    EXPECT_EQ(teks_pengingat_soal({{1000, 500, 200}, {1, 2, 3}, 2600}),
+              "Rp2.600,- dengan Rp1.000,-, Rp500,- dan Rp200,-");
+}
+
 } // namespace
 } // namespace kr

@@ -289,11 +289,19 @@ TEST_F(meja_tukar, a_wrong_answer_says_what_is_off_and_costs_a_life) {
         step(2);
         ASSERT_EQ(g().total_uang, 0) << k.apa;
         ASSERT_EQ(g().jenis_pecahan, 2) << k.apa;
+        EXPECT_EQ(teks("Canvas/tukar/papan_soal/pengingat"), "")
+            << "a new question shows whole, with no reminder";
         k.isi_meja(kunci(), total_kunci());
         step();
         const std::int32_t nyawa = g().nyawa;
         tekan_jawab();
         EXPECT_EQ(teks("Canvas/tukar/papan_soal/soal"), k.pesan) << k.apa;
+        // The question's amount and denominations stay in sight beside the message.
+        const std::string pengingat = teks("Canvas/tukar/papan_soal/pengingat");
+        EXPECT_EQ(
+            pengingat.find("Rp" + teks_nominal(total_kunci()) + ",- dengan Rp" + teks_nominal(kunci()[0])),
+            0u)
+            << pengingat;
         EXPECT_EQ(g().nyawa, nyawa - 1) << k.apa;
         EXPECT_TRUE(at("Canvas/tukar/feed_salah").active_self()) << k.apa;
         EXPECT_FALSE(at("Canvas/tukar/feed_benar").active_self()) << k.apa;

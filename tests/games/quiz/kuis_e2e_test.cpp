@@ -103,6 +103,9 @@ class main_kuis : public ::testing::Test {
     std::string teks(const std::string& path) { return game_.nilai("text " + path).get<std::string>(); }
     bool aktif(const std::string& path) { return game_.nilai("active " + path).get<bool>(); }
     int nyawa() { return game_.nilai("get Canvas/kuis kuis nyawa").get<int>(); }
+    std::string warna_slot_pertama() {
+        return game_.nilai("get Canvas/kuis/nyawa/slot0 image color").get<std::string>();
+    }
     int terjawab() { return game_.nilai("get Canvas/kuis kuis terjawab").get<int>(); }
 
     // Taps the option whose text is the key (or, for a wrong answer, the first one whose text is not).
@@ -178,6 +181,7 @@ TEST_F(main_kuis, a_whole_game_from_the_first_question_to_the_final_screen) {
     EXPECT_TRUE(aktif("Canvas/kuis/feed_salah"));
     EXPECT_EQ(nyawa(), 3);
     hati_tersisa(3);
+    EXPECT_EQ(warna_slot_pertama(), "#ffffffff") << "still a heart to spare";
     game_.lakukan("tap #lanjut");
     // Loss 2: the countdown runs out, and the next question comes by itself.
     game_.lakukan("wait 59.5");
@@ -194,6 +198,8 @@ TEST_F(main_kuis, a_whole_game_from_the_first_question_to_the_final_screen) {
     game_.lakukan("wait 59.5");
     EXPECT_EQ(nyawa(), 0);
     hati_tersisa(0);
+    // The last chance shows: the first empty outline glows red (and shakes).
+    EXPECT_NE(warna_slot_pertama(), "#ffffffff");
     EXPECT_TRUE(aktif("Canvas/kuis"));
     game_.lakukan("wait 0.6");
     benar(22, "00 : 58");

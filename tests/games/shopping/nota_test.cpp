@@ -88,5 +88,14 @@ TEST(geser_tumpukan, sixteen_notes_lie_apart_and_the_next_round_beside_the_first
     EXPECT_EQ(geser_tumpukan(0), (vec2{0.0f, 0.0f}));
 }
 
+TEST(geser_tumpukan, every_note_of_both_rounds_stays_inside_the_frame_of_the_shopping_scene) {
+    // ar_blanja.json: the frame "Canvas" is 326 x 218 with a border of 6; a note 130 x 65 starts at (4, -8).
+    for (std::size_t i = 0; i < 32; ++i) {
+        const vec2 p = geser_tumpukan(i);
+        EXPECT_LE(4.0f + p.x + 130.0f, 326.0f - 6.0f) << i;
+        EXPECT_GE(-8.0f + p.y - 65.0f, -(218.0f - 6.0f)) << i;
+    }
+}
+
 } // namespace
 } // namespace kr

@@ -2,6 +2,7 @@
 // frame step, what each ad draws and where, and the presses its pictures take.
 #include "platform/ads/ad_pictures.h"
 #include "platform/ads/ad_sdk.h"
+#include "platform/controls/button.h"
 #include "platform/controls/label.h"
 
 #include "tests/platform/scene/scene_fixture.h"
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,20 @@ class ad_sdk_fixture : public scene_fixture {
         send(pointer_action::up, r->x + r->width * 0.5f, r->y + r->height * 0.5f);
     }
     void wait_seconds(double s) { step(static_cast<int>(s / frame + 0.5)); }
+    // Answers the grown-up question of the ad's picture at `ad` on its number buttons, rightly or not.
+    void answer_gate(const std::string& ad, bool right) {
+        const std::string gate = ad + "/gerbang";
+        ASSERT_TRUE(shown(gate));
+        std::smatch m;
+        const std::string question = rt.find_path(gate + "/kartu/soal")->get<label>()->text;
+        ASSERT_TRUE(std::regex_match(question, m, std::regex("Berapa ([6-9]) \u00D7 ([6-9])\\?")))
+            << question;
+        const int product = std::stoi(m[1]) * std::stoi(m[2]) + (right ? 0 : 1);
+        for (char c : std::to_string(product)) {
+            tap(gate + "/kartu/angka_" + std::string(1, c));
+        }
+        EXPECT_FALSE(shown(gate)) << "an answer as long as the product closes the gate";
+    }
     bool shown(std::string_view path) const {
         const object* o = rt.find_path(path);
         return o != nullptr && o->active_in_hierarchy();
@@ -109,7 +125,9 @@ TEST_F(ad_sdk_fixture, a_banner_shows_once_loaded_and_shown_and_a_destroyed_one_
     wait_seconds(ad_sdk::load_seconds);
     EXPECT_TRUE(banner->visible());
     EXPECT_TRUE(shown("sdk_iklan/banner"));
-    EXPECT_EQ(rt.find_path("sdk_iklan/banner/unit")->get<label>()->text, "unit-b");
+    EXPECT_EQ(rt.find_path("sdk_iklan/banner/mark")->get<label>()->text, "Iklan contoh");
+    EXPECT_EQ(rt.find_path("sdk_iklan/banner/unit"), nullptr)
+        << "the unit's identifier is no text for a child";
     banner->hide();
     EXPECT_FALSE(shown("sdk_iklan/banner"));
     banner->show();
@@ -195,12 +213,24 @@ TEST_F(ad_sdk_fixture, an_interstitial_covers_the_screen_until_its_close_button_
     interstitial->show();
     step();
     EXPECT_TRUE(shown("sdk_iklan/interstitial/tutup"));
-    EXPECT_EQ(rt.find_path("sdk_iklan/interstitial/card/mark")->get<label>()->text, "IKLAN CONTOH");
+    EXPECT_EQ(rt.find_path("sdk_iklan/interstitial/card/mark")->get<label>()->text, "Iklan contoh");
 
-    // Presses anywhere else stay on the ad; the link leaves the application, the ad stays.
+    // Presses anywhere else stay on the ad. The link asks a grown-up question first: a wrong answer, or
+    // the way back, leaves nothing; the right one leaves the application, once, and the ad stays.
     send(pointer_action::down, 100.0f, 600.0f);
     send(pointer_action::up, 100.0f, 600.0f);
     tap("sdk_iklan/interstitial/card/visit");
+    const std::string first = rt.find_path("sdk_iklan/interstitial/gerbang/kartu/soal")->get<label>()->text;
+    answer_gate("sdk_iklan/interstitial", false);
+    tap("sdk_iklan/interstitial/card/visit");
+    EXPECT_NE(rt.find_path("sdk_iklan/interstitial/gerbang/kartu/soal")->get<label>()->text, first)
+        << "a new question each time";
+    tap("sdk_iklan/interstitial/gerbang/kartu/batal");
+    EXPECT_FALSE(shown("sdk_iklan/interstitial/gerbang"));
+    step();
+    EXPECT_THAT(events, ElementsAre("loaded", "opening"));
+    tap("sdk_iklan/interstitial/card/visit");
+    answer_gate("sdk_iklan/interstitial", true);
     EXPECT_TRUE(interstitial->showing());
     tap("sdk_iklan/interstitial/tutup");
     EXPECT_FALSE(interstitial->showing());
@@ -259,11 +289,59 @@ TEST_F(video_fixture, a_video_watched_to_the_end_pays_out_and_then_closes) {
 TEST_F(video_fixture, a_video_closed_early_only_closes_and_its_link_leaves_the_application) {
     wait_seconds(1.0);
     tap("sdk_iklan/rewarded_video/visit");
+    answer_gate("sdk_iklan/rewarded_video", true);
     EXPECT_TRUE(video.showing());
     tap("sdk_iklan/rewarded_video/tutup");
     wait_seconds(6.0);
     EXPECT_THAT(events, ElementsAre("opening", "started", "left", "closed"));
     EXPECT_THAT(take_log(), IsEmpty());
+}
+
+// Every button shown under an object, with its size on screen.
+void buttons_below(const scene_runtime& rt, const object& o,
+                   std::vector<std::pair<std::string, rect_area>>& out) {
+    if (!o.active_in_hierarchy()) {
+        return;
+    }
+    if (o.get<button>() != nullptr) {
+        out.emplace_back(o.name(), *rt.screen_rect(o));
+    }
+    for (std::size_t i = 0; i < o.child_count(); ++i) {
+        buttons_below(rt, *o.child(i), out);
+    }
+}
+
+TEST_F(video_fixture,
+       the_close_button_is_the_largest_control_of_either_full_screen_ad_in_its_top_right_corner) {
+    auto interstitial = sdk.create_interstitial("unit-i");
+    interstitial->load({});
+    wait_seconds(ad_sdk::load_seconds);
+    interstitial->show();
+    step();
+    const float unit = static_cast<float>(rt.screen_height()) / 720.0f;
+    for (const char* path : {"sdk_iklan/rewarded_video", "sdk_iklan/interstitial"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(shown(path));
+        std::vector<std::pair<std::string, rect_area>> buttons;
+        buttons_below(rt, at(path), buttons);
+        ASSERT_EQ(buttons.size(), 2u);
+        const auto close =
+            std::find_if(buttons.begin(), buttons.end(), [](const auto& b) { return b.first == "tutup"; });
+        ASSERT_NE(close, buttons.end());
+        const rect_area c = close->second;
+        EXPECT_GE(std::min(c.width, c.height), 64.0f * unit);
+        for (const auto& [name, r] : buttons) {
+            if (name != "tutup") {
+                EXPECT_GT(c.width * c.height, r.width * r.height) << name;
+                EXPECT_GT(c.height, r.height) << name;
+            }
+        }
+        EXPECT_NEAR(c.x + c.width, static_cast<float>(rt.screen_width()) - 24.0f * unit, 1.0f);
+        EXPECT_NEAR(c.y, 24.0f * unit, 1.0f);
+    }
+    EXPECT_EQ(rt.find_path("sdk_iklan/rewarded_video/mark")->get<label>()->text, "Iklan contoh");
+    EXPECT_EQ(rt.find_path("sdk_iklan/rewarded_video/unit"), nullptr);
+    EXPECT_EQ(rt.find_path("sdk_iklan/interstitial/card/unit"), nullptr);
 }
 
 } // namespace

@@ -303,6 +303,33 @@ TEST_F(scene_renderer_test, a_disabled_or_held_button_tints_its_picture) {
     EXPECT_EQ(pixel(440, 360).r, 199);
 }
 
+TEST_F(scene_renderer_test, a_disabled_buttons_caption_dims_with_its_picture) {
+    const char* caption = R"(, "children": [{"name": "label", "rect": {"anchor": "stretch", "size": [0, 0]},
+        "components": [{"type": "label", "text": "MM", "font_size": 90, "bold": true, "color": "#000000"}]}]})";
+    load(canvas_scene(std::string(R"({"name": "On", "position": [-200, 0], "rect": {"size": [200, 120]},
+         "components": [{"type": "image", "sprite": "putih"}, {"type": "button"}])") +
+                      caption + R"(, {"name": "Off", "position": [200, 0], "rect": {"size": [200, 120]},
+         "components": [{"type": "image", "sprite": "putih"}, {"type": "button", "interactable": false}])" +
+                      caption));
+    // The darkest pixel of each caption: black on an available button, faded on one that is not.
+    const auto darkest = [&](int x0) {
+        int least = 255;
+        for (int y = 300; y < 420; ++y) {
+            for (int x = x0; x < x0 + 200; ++x) {
+                least = std::min(least, static_cast<int>(pixel(x, y).r));
+            }
+        }
+        return least;
+    };
+    step();
+    draw();
+    EXPECT_LT(darkest(340), 20);
+    EXPECT_GT(darkest(740), 50);
+    at("Canvas/Off").get<button>()->interactable = true;
+    draw();
+    EXPECT_LT(darkest(740), 20);
+}
+
 TEST_F(scene_renderer_test, world_sprites_and_meshes_are_placed_through_the_camera) {
     // Orthographic size 5: 720 pixels show 10 units, 72 pixels a unit.
     load(canvas_scene("", R"(
