@@ -101,7 +101,8 @@ std::string bacakan::isi() const {
     std::string hasil = teks;
     for (std::size_t i = 0; i < sumber.size(); ++i) {
         const label* l = sumber[i];
-        if (l == nullptr || l->text.empty() || !l->owner().active_in_hierarchy()) {
+        // A label with nothing to say (empty, or a placeholder like "???") is left out with its letter.
+        if (l == nullptr || !l->owner().active_in_hierarchy() || bacaan(l->text).empty()) {
             continue;
         }
         sambung(hasil, i < awalan.size() && !awalan[i].empty() ? awalan[i] + ". " + l->text : l->text);
