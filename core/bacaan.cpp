@@ -289,7 +289,8 @@ class pembaca {
             }
             if (!huruf_ascii(at(i_ + 2))) {
                 minus_ = false;
-                kata("rupiah", jenis::kata);
+                // The symbol itself, as a teacher spells it out.
+                kata("er pe", jenis::kata);
                 i_ += 2;
                 return;
             }

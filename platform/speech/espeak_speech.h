@@ -55,6 +55,8 @@ class espeak_speech : public speech {
     void poll();
     // The clip of the words being said (null when nothing is), for tests and benchmarks.
     std::shared_ptr<const speech_clip> current_clip() const { return clip_; }
+    // The stream it plays through the output (null without one).
+    std::shared_ptr<const speech_stream> current_stream() const { return stream_; }
     // Waits until the clip being said is whole; false when nothing is being synthesised within `limit`.
     bool wait_synthesised(std::chrono::milliseconds limit) const;
     // The engine's sample rate.

@@ -68,6 +68,8 @@ TEST(bacaan, says_every_form_the_games_show_as_a_teacher_would) {
         {"Rp 2.147.483.647",
          "dua miliar seratus empat puluh tujuh juta empat ratus delapan puluh tiga ribu enam "
          "ratus empat puluh tujuh rupiah"},
+        {"Lambang Rupiah adalah Rp, misalnya Rp5.000",
+         "Lambang Rupiah adalah er pe, misalnya lima ribu rupiah"},
         {"11", "sebelas"},
         {"1.250", "seribu dua ratus lima puluh"},
         {"2,5", "dua koma lima"},
