@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <optional>
 
 namespace kr {
 
@@ -37,34 +39,51 @@ std::string status_text(espeak_ng_STATUS status) {
     return text.data();
 }
 
+// The engine starts once a process and stays: it cannot be stopped and started again (its second
+// shutdown waits forever), so each voice only chooses its voice on it. Nothing when it cannot start.
+std::optional<int> start_engine(const std::string& data_path, std::string& why) {
+    static std::mutex mutex;
+    static std::optional<int> rate;
+    const std::lock_guard lock(mutex);
+    if (rate) {
+        return rate;
+    }
+    espeak_ng_InitializePath(data_path.empty() ? nullptr : data_path.c_str());
+    espeak_ng_ERROR_CONTEXT context = nullptr;
+    espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+    espeak_ng_ClearErrorContext(&context);
+    // Pieces of 50 ms reach the clip while the rest is still being made.
+    if (status == ENS_OK) {
+        status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 50, nullptr);
+    }
+    if (status != ENS_OK) {
+        why = "the speech engine cannot start (" + status_text(status) + ")";
+        return std::nullopt;
+    }
+    espeak_SetSynthCallback(&on_samples);
+    rate = espeak_ng_GetSampleRate();
+    return rate;
+}
+
 } // namespace
 
 std::unique_ptr<espeak_speech> espeak_speech::open(audio_output* output, std::function<double()> now,
                                                    const settings& s) {
-    espeak_ng_InitializePath(s.data_path.empty() ? nullptr : s.data_path.c_str());
-    espeak_ng_ERROR_CONTEXT context = nullptr;
-    espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-    if (status != ENS_OK) {
-        espeak_ng_ClearErrorContext(&context);
-        log_line("speech", "no voice: the speech engine cannot start (" + status_text(status) +
-                               "); the game plays on without it");
+    std::string why;
+    const std::optional<int> rate = start_engine(s.data_path, why);
+    if (rate) {
+        const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(s.voice.c_str());
+        if (status != ENS_OK) {
+            why = "the speech engine has no voice \"" + s.voice + "\" (" + status_text(status) + ")";
+        } else {
+            espeak_ng_SetParameter(espeakRATE, s.rate, 0);
+        }
+    }
+    if (!why.empty()) {
+        log_line("speech", "no voice: " + why + "; the game plays on without it");
         return nullptr;
     }
-    // Pieces of 50 ms reach the clip while the rest is still being made.
-    status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 50, nullptr);
-    if (status == ENS_OK) {
-        status = espeak_ng_SetVoiceByName(s.voice.c_str());
-    }
-    if (status != ENS_OK) {
-        log_line("speech", "no voice: the speech engine has no voice \"" + s.voice + "\" (" +
-                               status_text(status) + "); the game plays on without it");
-        espeak_ng_Terminate();
-        return nullptr;
-    }
-    espeak_ng_SetParameter(espeakRATE, s.rate, 0);
-    espeak_SetSynthCallback(&on_samples);
-    return std::unique_ptr<espeak_speech>(
-        new espeak_speech(output, std::move(now), s, espeak_ng_GetSampleRate()));
+    return std::unique_ptr<espeak_speech>(new espeak_speech(output, std::move(now), s, *rate));
 }
 
 espeak_speech::espeak_speech(audio_output* output, std::function<double()> now, const settings& s, int rate)
@@ -78,7 +97,6 @@ espeak_speech::~espeak_speech() {
     }
     changed_.notify_all();
     worker_.join();
-    espeak_ng_Terminate();
 }
 
 void espeak_speech::say(const std::string& words, float volume) {

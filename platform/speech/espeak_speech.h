@@ -23,7 +23,8 @@ class audio_output;
 // Indonesian speech from libespeak-ng. A worker thread synthesises the words piece by piece while the
 // clip already plays through the output's streams (an output without streams, as in headless runs,
 // "hears" a clip for its length on the given clock). Finished clips are kept by their words, so a
-// repeated text starts at once. Only one may exist at a time: the engine is one per process.
+// repeated text starts at once. Only one may exist at a time: the engine is one per process, started
+// by the first and kept until the process ends (its data folder is the one the first was given).
 class espeak_speech : public speech {
   public:
     struct settings {

@@ -132,16 +132,21 @@ TEST_F(espeak_speech_test, a_clip_plays_through_the_mixer_as_it_is_synthesised_t
 }
 
 TEST(espeak_speech, without_voice_data_or_without_the_voice_it_does_not_start) {
-    const temp_folder empty;
-    espeak_speech::settings no_data;
-    no_data.data_path = empty.path().string();
-    EXPECT_EQ(espeak_speech::open(nullptr, nullptr, no_data), nullptr);
+    // The engine starts once a process, so the folder without data is tried in a fresh one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const temp_folder empty;
+            espeak_speech::settings no_data;
+            no_data.data_path = empty.path().string();
+            std::exit(espeak_speech::open(nullptr, nullptr, no_data) == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "no voice: the speech engine cannot start");
 
     espeak_speech::settings no_voice;
     no_voice.voice = "bahasa-yang-tidak-ada";
     EXPECT_EQ(espeak_speech::open(nullptr, nullptr, no_voice), nullptr);
-
-    EXPECT_NE(espeak_speech::open(nullptr, nullptr), nullptr) << "and starts again afterwards";
+    EXPECT_NE(espeak_speech::open(nullptr, nullptr), nullptr) << "and the voice is found afterwards";
 }
 
 } // namespace
