@@ -39,8 +39,9 @@ long rss_kb() {
 
 // A 30-word word problem of the quiz, with its amounts; `n` makes each one a text of its own.
 std::string word_problem(int n) {
-    return "Budi membeli " + std::to_string(2 + n % 7) + " Buku Tulis dan 3 Pensil. Harga 1 Buku Tulis adalah Rp" +
-           std::to_string(3 + n) + ".500,- dan harga 1 Pensil adalah Rp2.000,- maka berapa yang harus dibayar "
+    return "Budi membeli " + std::to_string(2 + n % 7) +
+           " Buku Tulis dan 3 Pensil. Harga 1 Buku Tulis adalah Rp" + std::to_string(3 + n) +
+           ".500,- dan harga 1 Pensil adalah Rp2.000,- maka berapa yang harus dibayar "
            "oleh Budi untuk semua barang itu ?";
 }
 
@@ -57,7 +58,7 @@ bool has_samples(const speech_clip& c) {
     return !c.samples.empty();
 }
 
-void speech_figures(espeak_speech& voice, mixer_audio& audio) {
+void speech_figures(espeak_speech& voice) {
     constexpr int runs = 20;
     std::vector<double> first_sample;
     std::vector<double> first_heard;
@@ -92,14 +93,16 @@ void speech_figures(espeak_speech& voice, mixer_audio& audio) {
     const auto words = std::count(sample.begin(), sample.end(), ' ') + 1;
     std::printf("word problem: %ld words to say, %.1f s of speech\n", static_cast<long>(words),
                 voice.current_clip() ? voice.current_clip()->seconds() : 0.0);
-    std::printf("tap to first synthesised sample, not cached: median %.1f ms, worst %.1f ms\n", median(first_sample),
-                worst(first_sample));
+    std::printf("tap to first synthesised sample, not cached: median %.1f ms, worst %.1f ms\n",
+                median(first_sample), worst(first_sample));
     std::printf("tap to first sample pulled by the mixer, not cached: median %.1f ms, worst %.1f ms\n",
                 median(first_heard), worst(first_heard));
-    std::printf("tap to playing from the cache (say returns, the clip whole): median %.3f ms, worst %.3f ms\n",
-                median(cached), worst(cached));
-    std::printf("whole problem synthesised: median %.1f ms; faster than real time: median %.0fx, slowest %.0fx\n",
-                median(whole), median(realtime), *std::min_element(realtime.begin(), realtime.end()));
+    std::printf(
+        "tap to playing from the cache (say returns, the clip whole): median %.3f ms, worst %.3f ms\n",
+        median(cached), worst(cached));
+    std::printf(
+        "whole problem synthesised: median %.1f ms; faster than real time: median %.0fx, slowest %.0fx\n",
+        median(whole), median(realtime), *std::min_element(realtime.begin(), realtime.end()));
 }
 
 // The quiz's frames, on the virtual clock as a headless run steps them: idle, then with a new problem said
@@ -125,7 +128,8 @@ void frame_figures(game& g, espeak_speech& voice) {
     const auto idle = frames(false);
     const auto busy = frames(true);
     std::printf("quiz frame, voice idle: median %.3f ms, 99th percentile %.3f ms\n", idle.first, idle.second);
-    std::printf("quiz frame, synthesising: median %.3f ms, 99th percentile %.3f ms\n", busy.first, busy.second);
+    std::printf("quiz frame, synthesising: median %.3f ms, 99th percentile %.3f ms\n", busy.first,
+                busy.second);
 }
 
 } // namespace
@@ -147,7 +151,7 @@ int main() {
         voice->wait_synthesised(std::chrono::seconds(30));
         std::printf("resident memory added by the voice (engine, Indonesian voice, one problem): %ld kB\n",
                     kr::rss_kb() - before);
-        kr::speech_figures(*voice, *audio);
+        kr::speech_figures(*voice);
     }
     kr::options o;
     o.headless = true;
