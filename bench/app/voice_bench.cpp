@@ -65,6 +65,7 @@ void speech_figures(espeak_speech& voice) {
     std::vector<double> whole;
     std::vector<double> realtime;
     std::vector<double> cached;
+    double seconds = 0.0;
     for (int i = 0; i < runs; ++i) {
         const std::string words = bacaan(word_problem(i));
         const auto tap = clock_type::now();
@@ -83,6 +84,9 @@ void speech_figures(espeak_speech& voice) {
         const double took = ms_since(tap);
         whole.push_back(took);
         realtime.push_back(clip->seconds() * 1000.0 / took);
+        if (i == 0) {
+            seconds = clip->seconds();
+        }
 
         const auto again = clock_type::now();
         voice.say(words, 1.0f);
@@ -91,8 +95,8 @@ void speech_figures(espeak_speech& voice) {
     }
     const std::string sample = bacaan(word_problem(0));
     const auto words = std::count(sample.begin(), sample.end(), ' ') + 1;
-    std::printf("word problem: %ld words to say, %.1f s of speech\n", static_cast<long>(words),
-                voice.current_clip() ? voice.current_clip()->seconds() : 0.0);
+    std::printf("word problem: %ld words to say, %.1f s of speech: %s\n", static_cast<long>(words), seconds,
+                sample.c_str());
     std::printf("tap to first synthesised sample, not cached: median %.1f ms, worst %.1f ms\n",
                 median(first_sample), worst(first_sample));
     std::printf("tap to first sample pulled by the mixer, not cached: median %.1f ms, worst %.1f ms\n",

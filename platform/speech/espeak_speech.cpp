@@ -207,7 +207,8 @@ void espeak_speech::synthesise(const job& j) {
         j.clip->done = true;
         j.clip->complete = whole;
     }
-    if (status != ENS_OK) {
+    // Words cut off by newer ones stop with ENS_SPEECH_STOPPED: no fault.
+    if (status != ENS_OK && status != ENS_SPEECH_STOPPED) {
         log_line("speech", "the words could not be synthesised (" + status_text(status) + ")");
     }
     if (whole) {
