@@ -65,6 +65,7 @@ void speech_figures(espeak_speech& voice) {
     std::vector<double> whole;
     std::vector<double> realtime;
     std::vector<double> cached;
+    std::vector<double> cached_heard;
     double seconds = 0.0;
     for (int i = 0; i < runs; ++i) {
         const std::string words = bacaan(word_problem(i));
@@ -76,13 +77,13 @@ void speech_figures(espeak_speech& voice) {
             std::this_thread::yield();
         }
         first_sample.push_back(ms_since(tap));
+        voice.wait_synthesised(std::chrono::seconds(30));
+        const double took = ms_since(tap);
+        whole.push_back(took);
         while (stream->frames_played() == 0) {
             std::this_thread::yield();
         }
         first_heard.push_back(ms_since(tap));
-        voice.wait_synthesised(std::chrono::seconds(30));
-        const double took = ms_since(tap);
-        whole.push_back(took);
         realtime.push_back(clip->seconds() * 1000.0 / took);
         if (i == 0) {
             seconds = clip->seconds();
@@ -91,6 +92,11 @@ void speech_figures(espeak_speech& voice) {
         const auto again = clock_type::now();
         voice.say(words, 1.0f);
         cached.push_back(ms_since(again));
+        const auto cached_stream = voice.current_stream();
+        while (cached_stream->frames_played() == 0) {
+            std::this_thread::yield();
+        }
+        cached_heard.push_back(ms_since(again));
         voice.stop();
     }
     const std::string sample = bacaan(word_problem(0));
@@ -104,6 +110,8 @@ void speech_figures(espeak_speech& voice) {
     std::printf(
         "tap to playing from the cache (say returns, the clip whole): median %.3f ms, worst %.3f ms\n",
         median(cached), worst(cached));
+    std::printf("tap to first sample pulled by the mixer, from the cache: median %.1f ms, worst %.1f ms\n",
+                median(cached_heard), worst(cached_heard));
     std::printf(
         "whole problem synthesised: median %.1f ms; faster than real time: median %.0fx, slowest %.0fx\n",
         median(whole), median(realtime), *std::min_element(realtime.begin(), realtime.end()));
