@@ -6,6 +6,7 @@
 #include "platform/audio/silent_audio.h"
 #include "platform/device/log.h"
 #include "platform/driver/recognise_command.h"
+#include "platform/driver/spoken_command.h"
 #include "platform/driver/test_driver.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/window.h"
@@ -61,6 +62,22 @@ game::game(const options& opts, const std::filesystem::path& executable)
     s.http = http_.get();
     s.score_url = score_address();
     runtime_->add_poller([this] { poll_network(); });
+    // Until a run gives it an output, the voice is heard on the runtime's clock only.
+    voice_ = espeak_speech::open(nullptr, [this] { return runtime_->time(); });
+    s.voice = voice_.get();
+    runtime_->add_poller([this] {
+        if (voice_) {
+            voice_->poll();
+        }
+    });
+}
+
+void game::set_audio(std::unique_ptr<audio_output> audio) {
+    if (voice_) {
+        voice_->set_output(audio.get());
+    }
+    audio_ = std::move(audio);
+    runtime_->services().audio = audio_.get();
 }
 
 std::string game::score_address() {
@@ -108,8 +125,7 @@ nlohmann::ordered_json game::settings_json() const {
 
 int game::run_headless() {
     // Clips "play" for their length on the virtual clock, so scenes wait for sounds as in a window.
-    audio_ = std::make_unique<silent_audio>(assets_.file("sounds"), [this] { return runtime_->time(); });
-    runtime_->services().audio = audio_.get();
+    set_audio(std::make_unique<silent_audio>(assets_.file("sounds"), [this] { return runtime_->time(); }));
     offscreen_renderer offscreen(assets_);
     auto screenshot = [this, &offscreen](const std::string& file, std::string& error) {
         return offscreen.screenshot(*runtime_, file, error);
@@ -133,6 +149,7 @@ int game::run_headless() {
                                    driver.after_frame();
                                }
                            }));
+        driver.add_command("spoken", spoken_command(voice_.get()));
         return driver.run();
     }
     try {
@@ -162,11 +179,11 @@ int game::run_window() {
         std::cerr << "kenal-rupiah: needs a display (or --headless)\n";
         return 2;
     }
-    audio_ = mixer_audio::open(assets_.file("sounds"));
-    if (!audio_) {
-        audio_ = std::make_unique<silent_audio>(assets_.file("sounds"), [this] { return runtime_->time(); });
+    std::unique_ptr<audio_output> audio = mixer_audio::open(assets_.file("sounds"));
+    if (!audio) {
+        audio = std::make_unique<silent_audio>(assets_.file("sounds"), [this] { return runtime_->time(); });
     }
-    runtime_->services().audio = audio_.get();
+    set_audio(std::move(audio));
     return run_window_loop(*runtime_, *win, device_, options_);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/settings/settings_store.h"
+#include "platform/speech/espeak_speech.h"
 #include "server/score_server.h"
 
 #include <filesystem>
@@ -38,6 +39,7 @@ class game {
     // own on 127.0.0.1 with its table in the data folder.
     std::string score_address();
     void poll_network();
+    void set_audio(std::unique_ptr<audio_output> audio);
 
     options options_;
     registry types_;
@@ -49,6 +51,8 @@ class game {
     banknote_recognizer recognizer_;
     std::unique_ptr<video_backend> video_;
     std::unique_ptr<audio_output> audio_;
+    // After the output, so that it stops playing into it before the output goes.
+    std::unique_ptr<espeak_speech> voice_;
     std::unique_ptr<scene_runtime> runtime_;
     std::unique_ptr<ad_sdk> ads_;
     // The client goes first, so that the server has no connection left to wait for when it stops.

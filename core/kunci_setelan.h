@@ -27,6 +27,8 @@ inline constexpr std::string_view bgm_volume = "bgm_volume";
 inline constexpr std::string_view sfx_volume = "sfx_volume";
 // Integer: 1 once the background-music object has started.
 inline constexpr std::string_view volume_bgm = "volume_bgm";
+// Integer: 1 while new questions, bills and pages are read aloud by themselves ("Bacakan otomatis").
+inline constexpr std::string_view bacakan_otomatis = "bacakan_otomatis";
 // The loading screen's presets, written in this order: sound (integer), then four floats.
 inline constexpr std::string_view sound = "sound";
 inline constexpr std::string_view voicevolume = "voicevolume";

@@ -1,6 +1,7 @@
 #include "ui/register.h"
 
 #include "platform/scene/registry.h"
+#include "ui/bacakan.h"
 #include "ui/play_anim.h"
 #include "ui/screen.h"
 #include "ui/set_act_nact.h"
@@ -8,6 +9,7 @@
 #include "ui/set_color.h"
 #include "ui/set_pos.h"
 #include "ui/set_scale.h"
+#include "ui/setelan_bacakan.h"
 #include "ui/setvaluescroll.h"
 #include "ui/tombol.h"
 
@@ -17,6 +19,22 @@ void register_ui(registry& types) {
     types.add<screen>("screen");
     types.add<screen_3D>("screen_3D");
     types.add<flexible_box_layout>("flexible_box_layout");
+
+    types.add<bacakan>("bacakan")
+        .field("teks", &bacakan::teks)
+        .field("sumber", &bacakan::sumber)
+        .field("awalan", &bacakan::awalan)
+        .field("otomatis", &bacakan::otomatis)
+        .field("tanda_bicara", &bacakan::tanda_bicara)
+        .op("baca", &bacakan::baca)
+        .op("berhenti", &bacakan::berhenti);
+    types.add<setelan_bacakan>("setelan_bacakan")
+        .field("tulisan", &setelan_bacakan::tulisan)
+        .field("teks_nyala", &setelan_bacakan::teks_nyala)
+        .field("teks_mati", &setelan_bacakan::teks_mati)
+        .field("nyala", &setelan_bacakan::nyala)
+        .field("mati", &setelan_bacakan::mati)
+        .op("ganti", &setelan_bacakan::ganti);
 
     types.add<set_act_nact>("set_act_nact")
         .field("obj_active", &set_act_nact::obj_active)
