@@ -20,8 +20,8 @@ endfunction()
 kr_root(base platform/json platform/device/log.h platform/settings/broken_file.h platform/device/date_time_text.h platform/net/percent_encoding.h)
 kr_root(platform_inside platform)
 kr_root(platform platform/scene platform/controls platform/settings platform/net platform/json platform/device
-  platform/audio platform/media platform/ads platform/recognizer platform/text)
-kr_root(game core games reference scores ads shell ui)
+  platform/audio platform/media platform/ads platform/recognizer platform/text platform/progress)
+kr_root(game core games reference scores ads shell ui kemajuan)
 
 # Game code may not include the libraries the platform wraps: a header of the same name that stops the compile
 # comes first on the game's include path.

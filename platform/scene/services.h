@@ -13,6 +13,7 @@ class http_client;
 class ad_sdk;
 class banknote_recognizer;
 class video_backend;
+class answer_log;
 
 // The device services a scene's components reach through the runtime. The app fills them in;
 // a missing service is null, and the components that need it say so in their own terms.
@@ -26,6 +27,7 @@ struct services {
     ad_sdk* ads = nullptr;
     banknote_recognizer* recognizer = nullptr;
     video_backend* video = nullptr;
+    answer_log* answers = nullptr;
     // The score server's base address, ending in "/" (a setting of the app); empty when there is none.
     std::string score_url;
 };
