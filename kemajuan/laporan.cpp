@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <tuple>
 
 namespace kr {
 
@@ -81,7 +82,10 @@ void laporan::muat() {
         anak = 0;
     }
     const std::string nama = anak_sekarang();
-    tampilkan(susun_ringkasan(nama, log->answers(nama), log->day_totals(nama), hari_ini(runtime())));
+    ringkasan_kemajuan r = susun_ringkasan(nama, log->recent_answers(nama, jawaban_dibaca),
+                                           log->day_totals(nama), hari_ini(runtime()));
+    std::tie(r.level_awal, r.level_tertinggi) = log->level_span(nama, r.permainan_favorit);
+    tampilkan(r);
 }
 
 void laporan::anak_berikut() {

@@ -73,8 +73,7 @@ void isi_grafik(ringkasan_kemajuan& r, const std::vector<day_total>& total, std:
     }
 }
 
-void isi_favorit(ringkasan_kemajuan& r, const std::vector<answer_entry>& jawaban,
-                 const std::vector<day_total>& total) {
+void isi_favorit(ringkasan_kemajuan& r, const std::vector<day_total>& total) {
     std::map<std::string, std::int64_t> banyak;
     for (const day_total& t : total) {
         banyak[t.game] += t.right + t.wrong;
@@ -83,14 +82,6 @@ void isi_favorit(ringkasan_kemajuan& r, const std::vector<answer_entry>& jawaban
         if (n > r.jawaban_favorit) {
             r.permainan_favorit = permainan;
             r.jawaban_favorit = n;
-        }
-    }
-    bool pertama = true;
-    for (const answer_entry& e : jawaban) {
-        if (e.game == r.permainan_favorit) {
-            r.level_awal = pertama ? e.level : r.level_awal;
-            r.level_tertinggi = pertama ? e.level : std::max(r.level_tertinggi, e.level);
-            pertama = false;
         }
     }
 }
@@ -177,7 +168,7 @@ ringkasan_kemajuan susun_ringkasan(const std::string& nama, const std::vector<an
     }
     nilai_pecahan(r, jawaban);
     isi_grafik(r, total, hari_ini);
-    isi_favorit(r, jawaban, total);
+    isi_favorit(r, total);
     isi_saran(r, jawaban);
     return r;
 }

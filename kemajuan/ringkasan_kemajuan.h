@@ -21,6 +21,8 @@ inline constexpr std::size_t jawaban_terakhir = 10;
 inline constexpr std::int64_t persen_dikuasai = 90;
 
 inline constexpr std::size_t hari_grafik = 30;
+// The report judges the denominations and the mix-ups on a child's latest answers, this many.
+inline constexpr std::int64_t jawaban_dibaca = 2000;
 
 // What the report shows of one child, worked out from the answer log.
 struct ringkasan_kemajuan {
@@ -33,8 +35,8 @@ struct ringkasan_kemajuan {
     // Right answers per UTC day, the last entry the last day shown.
     std::array<std::int64_t, hari_grafik> benar_per_hari{};
     std::int64_t hari_terakhir = 0;
-    // The game with the most answers ("kuis", "tukar_uang", "belanja"), its count and the level it began
-    // and has reached.
+    // The game with the most answers ("kuis", "tukar_uang", "belanja") and its count; the level it began
+    // at and the highest reached, which the report reads from the log.
     std::string permainan_favorit;
     std::int64_t jawaban_favorit = 0;
     std::int32_t level_awal = 0;
@@ -43,8 +45,8 @@ struct ringkasan_kemajuan {
     std::array<std::string, 3> saran;
 };
 
-// `jawaban` oldest first, `total` per day and game; `hari_ini` is today's UTC day. The chart's last day
-// is today, or the latest day recorded when a clock set back makes that later.
+// `jawaban` (the latest, oldest first) and `total` per day and game; `hari_ini` is today's UTC day. The
+// chart's last day is today, or the latest day recorded when a clock set back makes that later.
 ringkasan_kemajuan susun_ringkasan(const std::string& nama, const std::vector<answer_entry>& jawaban,
                                    const std::vector<day_total>& total, std::int64_t hari_ini);
 

@@ -28,6 +28,10 @@ constexpr const char* schema_sql =
 constexpr const char* insert_sql = "INSERT INTO answers (player, game, kind, subjects, given, right, "
                                    "wrong_answer, level, millis, time, day) "
                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+constexpr const char* count_day_sql =
+    "INSERT INTO day_totals (player, game, day, right, wrong) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (player, game, day) DO UPDATE SET right = right + excluded.right, wrong = wrong + "
+    "excluded.wrong";
 constexpr const char* columns =
     "id, player, game, kind, subjects, given, right, wrong_answer, level, millis, time";
 
@@ -214,7 +218,9 @@ bool answer_log::write_batch(const std::vector<answer_entry>& batch) {
     const auto write = [this, &batch] {
         int rc = exec(db_, "BEGIN IMMEDIATE");
         statement insert(db_, insert_sql);
+        statement count(db_, count_day_sql);
         rc = rc == SQLITE_OK ? insert.rc : rc;
+        rc = rc == SQLITE_OK ? count.rc : rc;
         for (const answer_entry& e : batch) {
             if (rc != SQLITE_OK) {
                 break;
@@ -235,6 +241,18 @@ bool answer_log::write_batch(const std::vector<answer_entry>& batch) {
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
             sqlite3_reset(insert.handle);
             sqlite3_clear_bindings(insert.handle);
+            if (rc != SQLITE_OK) {
+                break;
+            }
+            count.bind(1, e.player);
+            count.bind(2, e.game);
+            count.bind(3, utc_day(e.time));
+            count.bind(4, std::int64_t{e.right ? 1 : 0});
+            count.bind(5, std::int64_t{e.right ? 0 : 1});
+            rc = count.rc == SQLITE_OK ? sqlite3_step(count.handle) : count.rc;
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            sqlite3_reset(count.handle);
+            count.rc = SQLITE_OK;
         }
         rc = rc == SQLITE_OK ? exec(db_, "COMMIT") : rc;
         if (rc != SQLITE_OK) {
@@ -258,48 +276,30 @@ bool answer_log::write_batch(const std::vector<answer_entry>& batch) {
 }
 
 void answer_log::fold_old_detail() {
-    // The newest day recorded sets the limit, so that a clock set back never folds answers early.
+    // The newest day recorded sets the limit, so that answers recorded under a clock set back are never
+    // the reason for dropping others. Every dropped answer is already counted in its day's totals.
     statement newest(db_, "SELECT max(day) FROM answers");
     if (!newest.ok() || sqlite3_step(newest.handle) != SQLITE_ROW) {
         return;
     }
-    const std::int64_t before = newest.integer(0) - keep_days_;
-    statement old(db_, "SELECT 1 FROM answers WHERE day < ?1 LIMIT 1");
-    old.bind(1, before);
-    if (!old.ok() || sqlite3_step(old.handle) != SQLITE_ROW) {
-        return;
-    }
-    int rc = exec(db_, "BEGIN IMMEDIATE");
-    statement fold(db_, "INSERT INTO day_totals (player, game, day, right, wrong) "
-                        "SELECT player, game, day, sum(right), sum(1 - right) FROM answers WHERE day < ?1 "
-                        "GROUP BY player, game, day ON CONFLICT (player, game, day) DO UPDATE SET "
-                        "right = right + excluded.right, wrong = wrong + excluded.wrong");
-    fold.bind(1, before);
-    rc = rc == SQLITE_OK ? fold.rc : rc;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(fold.handle) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
-    }
     statement drop(db_, "DELETE FROM answers WHERE day < ?1");
-    drop.bind(1, before);
-    rc = rc == SQLITE_OK ? drop.rc : rc;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(drop.handle) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
-    }
-    rc = rc == SQLITE_OK ? exec(db_, "COMMIT") : rc;
-    if (rc != SQLITE_OK) {
-        exec(db_, "ROLLBACK");
-        log_line(module_name,
-                 std::string("could not fold old answers into daily totals: ") + sqlite3_errstr(rc));
+    drop.bind(1, newest.integer(0) - keep_days_);
+    if (!drop.ok() || sqlite3_step(drop.handle) != SQLITE_DONE) {
+        log_line(module_name, std::string("could not drop old detail: ") + sqlite3_errmsg(db_));
     }
 }
 
-std::vector<answer_entry> answer_log::select_answers(const char* sql, std::string_view player) {
+std::vector<answer_entry> answer_log::select_answers(const char* sql, std::string_view player,
+                                                     std::int64_t limit) {
     flush();
     const std::lock_guard lock(db_mutex_);
     std::vector<answer_entry> found;
     statement rows(db_, sql);
     if (sqlite3_bind_parameter_count(rows.handle) > 0) {
         rows.bind(1, player);
+    }
+    if (sqlite3_bind_parameter_count(rows.handle) > 1) {
+        rows.bind(2, limit);
     }
     while (rows.ok() && sqlite3_step(rows.handle) == SQLITE_ROW) {
         answer_entry& e = found.emplace_back();
@@ -324,6 +324,28 @@ std::vector<answer_entry> answer_log::answers(std::string_view player) {
     return select_answers(sql.c_str(), player);
 }
 
+std::vector<answer_entry> answer_log::recent_answers(std::string_view player, std::int64_t limit) {
+    static const std::string sql = std::string("SELECT * FROM (SELECT ") + columns +
+                                   " FROM answers WHERE player = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id";
+    return select_answers(sql.c_str(), player, limit);
+}
+
+std::pair<std::int32_t, std::int32_t> answer_log::level_span(std::string_view player, std::string_view game) {
+    flush();
+    const std::lock_guard lock(db_mutex_);
+    statement first(db_, "SELECT level FROM answers WHERE player = ?1 AND game = ?2 ORDER BY id LIMIT 1");
+    first.bind(1, player);
+    first.bind(2, game);
+    statement highest(db_, "SELECT max(level) FROM answers WHERE player = ?1 AND game = ?2");
+    highest.bind(1, player);
+    highest.bind(2, game);
+    if (!first.ok() || !highest.ok() || sqlite3_step(first.handle) != SQLITE_ROW ||
+        sqlite3_step(highest.handle) != SQLITE_ROW) {
+        return {0, 0};
+    }
+    return {static_cast<std::int32_t>(first.integer(0)), static_cast<std::int32_t>(highest.integer(0))};
+}
+
 std::vector<answer_entry> answer_log::all_answers() {
     static const std::string sql = std::string("SELECT ") + columns + " FROM answers ORDER BY id";
     return select_answers(sql.c_str(), {});
@@ -345,10 +367,7 @@ std::vector<day_total> answer_log::day_totals(std::string_view player) {
     const std::lock_guard lock(db_mutex_);
     std::vector<day_total> totals;
     statement rows(db_,
-                   "SELECT game, day, sum(r), sum(w) FROM ("
-                   "SELECT game, day, right AS r, wrong AS w FROM day_totals WHERE player = ?1 UNION ALL "
-                   "SELECT game, day, right, 1 - right FROM answers WHERE player = ?1) "
-                   "GROUP BY day, game ORDER BY day, game");
+                   "SELECT game, day, right, wrong FROM day_totals WHERE player = ?1 ORDER BY day, game");
     rows.bind(1, player);
     while (rows.ok() && sqlite3_step(rows.handle) == SQLITE_ROW) {
         totals.push_back(day_total{rows.text(0), rows.integer(1), rows.integer(2), rows.integer(3)});

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -31,7 +32,7 @@ struct answer_entry {
     std::int64_t time = 0;
 };
 
-// Right and wrong answers of a player in one game on one UTC day, kept after their detail is folded.
+// Right and wrong answers of a player in one game on one UTC day, kept after their detail is dropped.
 struct day_total {
     std::string game;
     std::int64_t day = 0;
@@ -44,8 +45,9 @@ struct day_total {
 // `record` only queues the entry; a writer thread of the log commits what is queued in one transaction
 // as soon as it wakes (write-ahead log, synchronous=NORMAL), so an entry is on disk moments after it was
 // recorded and a kill of the process loses at most what was still queued. `flush` waits for the queue to
-// be written. Detail older than `keep_days` days before the newest entry's day is folded into daily
-// totals per player and game, so the file stays bounded. A file SQLite cannot read is moved aside as
+// be written. Each entry also counts toward its day's totals per player and game; detail older than
+// `keep_days` days before the newest entry's day is dropped (its totals stay), so the file stays bounded.
+// A file SQLite cannot read is moved aside as
 // `kemajuan.db.broken-<UTC time>` and a fresh log starts; if the folder cannot be used the log lasts for
 // this run only.
 class answer_log {
@@ -65,7 +67,12 @@ class answer_log {
     std::vector<std::string> players();
     // A player's detailed entries, oldest first (in the order they were recorded).
     std::vector<answer_entry> answers(std::string_view player);
-    // A player's daily totals: folded days and the days still in detail, in order of day and game.
+    // A player's latest `limit` detailed entries, oldest first.
+    std::vector<answer_entry> recent_answers(std::string_view player, std::int64_t limit);
+    // The level of a player's first detailed entry in a game, and the highest level in its detail.
+    std::pair<std::int32_t, std::int32_t> level_span(std::string_view player, std::string_view game);
+    // A player's daily totals, in order of day and game: every day ever recorded, also those whose detail
+    // has been dropped.
     std::vector<day_total> day_totals(std::string_view player);
     // Every detailed entry of every player, in the order recorded.
     std::vector<answer_entry> all_answers();
@@ -82,7 +89,8 @@ class answer_log {
     void writer_loop();
     bool write_batch(const std::vector<answer_entry>& batch);
     void fold_old_detail();
-    std::vector<answer_entry> select_answers(const char* sql, std::string_view player);
+    std::vector<answer_entry> select_answers(const char* sql, std::string_view player,
+                                             std::int64_t limit = 0);
 
     std::filesystem::path file_;
     std::int64_t keep_days_;

@@ -59,17 +59,24 @@ for ((q = 1; q <= 20; q++)); do
     soal=$jawaban
     mixed=false
     only_the_two "$soal $kunci" && mixed=true
-    pick=""
+    # A question about one of the two gets the other one when it is offered, else a wrong option that
+    # names no other note; when there is neither, the mix-up cannot show and the answer is right.
+    right="" swapped="" plain_wrong=""
     for h in A B C D; do
         ask "text Canvas/kuis/$h/label"
         option=$jawaban
-        if [[ $mixed == false && $option == "$kunci" ]]; then pick=$h; fi
-        if [[ $mixed == true && $option != "$kunci" && -z $pick ]]; then pick=$h; fi
-        # The note mixed up with the one asked, when it is offered.
-        if [[ $mixed == true && $(digits "$option") == "$(swap "$(digits "$kunci")")" ]]; then
-            pick=$h
+        if [[ $option == "$kunci" ]]; then
+            right=$h
+        elif [[ $(digits "$option") == "$(swap "$(digits "$kunci")")" ]]; then
+            swapped=$h
+        elif [[ -z $plain_wrong ]] && { [[ $option != *Rp* ]] || only_the_two "$option"; }; then
+            plain_wrong=$h
         fi
     done
+    pick=$right
+    if [[ $mixed == true ]]; then
+        pick=${swapped:-${plain_wrong:-$right}}
+    fi
     [[ -n $pick ]] || fail "quiz question $q: no option to choose"
     ask "tap Canvas/kuis/$pick"
     next Canvas Canvas/kuis kuis
@@ -158,7 +165,27 @@ ask "text Canvas/isi/saran/saran_1"
 [[ $jawaban == '"Sering tertukar: Rp2.000 dan Rp20.000"' ]] || fail "the first advice reads $jawaban"
 ask "text Canvas/isi/kepala/ringkasan"
 [[ $jawaban == '"40 jawaban tercatat"' ]] || fail "the report counts $jawaban"
+ask "text Canvas/isi/favorit"
+[[ $jawaban == '"Paling sering: Kuis (20 jawaban), level 1 sampai '* ]] || fail "the most played game reads $jawaban"
 if [[ -n $shot ]]; then
     ask "screenshot $shot"
 fi
+
+# The export: every answer a row under the documented header.
+ask "tap Canvas/isi/bawah/ekspor"
+csv=$data/kemajuan.csv
+[[ -f $csv ]] || fail "no CSV after the export button"
+head -n 1 "$csv" | grep -qx $'id,time_utc,time,player,game,kind,subjects,given,right,wrong_answer,level,millis\r' ||
+    fail "the CSV starts with $(head -n 1 "$csv")"
+(($(wc -l <"$csv") == 41)) || fail "the CSV holds $(wc -l <"$csv") lines, not 41"
+
+# Hapus data asks once more, then the child's answers are gone and the report says so.
+ask "tap Canvas/isi/bawah/hapus"
+ask "text Canvas/isi/kepala/ringkasan"
+[[ $jawaban == '"40 jawaban tercatat"' ]] || fail "one press of Hapus data already removed the answers"
+ask "tap Canvas/isi/bawah/hapus"
+ask "text Canvas/isi/kepala/ringkasan"
+[[ $jawaban == '"Belum ada jawaban"' ]] || fail "after Hapus data the report counts $jawaban"
+ask "text Canvas/isi/saran/saran_1"
+[[ $jawaban == '"Belum ada jawaban dari Tanpa nama."' ]] || fail "after Hapus data the advice reads $jawaban"
 echo "report: ${status[*]}"

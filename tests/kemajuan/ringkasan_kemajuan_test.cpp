@@ -43,10 +43,14 @@ TEST(ringkasan_kemajuan, a_denomination_is_mastered_at_nine_of_its_last_ten_answ
         {"one right", {true}, status_pecahan::dikuasai},
         {"one wrong", {false}, status_pecahan::sedang_belajar},
         {"9 of 10", {false, true, true, true, true, true, true, true, true, true}, status_pecahan::dikuasai},
-        {"8 of 10", {false, false, true, true, true, true, true, true, true, true}, status_pecahan::sedang_belajar},
-        {"old mistakes", {false, false, false, true, true, true, true, true, true, true, true, true, true},
+        {"8 of 10",
+         {false, false, true, true, true, true, true, true, true, true},
+         status_pecahan::sedang_belajar},
+        {"old mistakes",
+         {false, false, false, true, true, true, true, true, true, true, true, true, true},
          status_pecahan::dikuasai},
-        {"recent mistake", {true, true, true, true, true, true, true, true, true, false, false},
+        {"recent mistake",
+         {true, true, true, true, true, true, true, true, true, false, false},
          status_pecahan::sedang_belajar},
     };
     for (const kasus& k : semua_kasus) {
@@ -76,8 +80,6 @@ TEST(ringkasan_kemajuan, a_mix_up_makes_both_denominations_learning_and_the_firs
     EXPECT_EQ(r.saran[1], "Latih lagi Rp2.000 dan Rp20.000 dengan uang sungguhan.");
     EXPECT_EQ(r.permainan_favorit, "kuis");
     EXPECT_EQ(r.jawaban_favorit, 7);
-    EXPECT_EQ(r.level_awal, 2);
-    EXPECT_EQ(r.level_tertinggi, 2);
 }
 
 TEST(ringkasan_kemajuan, a_child_without_answers_is_told_so) {
@@ -92,7 +94,8 @@ TEST(ringkasan_kemajuan, a_child_without_answers_is_told_so) {
 // The chart ends today; days recorded under a clock that was later set back stay on it, so the chart
 // then ends on the latest day recorded. Days older than the chart count toward the total only.
 TEST(ringkasan_kemajuan, the_chart_keeps_days_recorded_before_the_clock_was_set_back) {
-    const std::vector<day_total> total{{"kuis", 50, 7, 1}, {"kuis", 95, 3, 0}, {"belanja", 95, 2, 2}, {"kuis", 104, 5, 0}};
+    const std::vector<day_total> total{
+        {"kuis", 50, 7, 1}, {"kuis", 95, 3, 0}, {"belanja", 95, 2, 2}, {"kuis", 104, 5, 0}};
     const ringkasan_kemajuan biasa = susun_ringkasan("Siti", {}, {total.begin(), total.begin() + 3}, 100);
     EXPECT_EQ(biasa.hari_terakhir, 100);
     EXPECT_EQ(biasa.benar_per_hari[hari_grafik - 6], 5);
