@@ -2,6 +2,7 @@
 
 #include "core/catatan_jawaban.h"
 #include "core/rupiah.h"
+#include "kemajuan/cetak_laporan.h"
 #include "platform/controls/graphic.h"
 #include "platform/device/log.h"
 #include "platform/progress/answer_csv.h"
@@ -26,16 +27,6 @@ constexpr color gambar_penuh{1.0f, 1.0f, 1.0f, 1.0f};
 
 std::int64_t hari_ini(const scene_runtime& rt) {
     return utc_day(static_cast<std::int64_t>(std::floor(rt.utc_now())));
-}
-
-// "12 Des": a UTC day number as a short date.
-std::string tanggal_pendek(std::int64_t hari) {
-    static constexpr const char* bulan[] = {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun",
-                                            "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
-    const std::time_t t = static_cast<std::time_t>(hari * 86400);
-    std::tm bagian{};
-    gmtime_r(&t, &bagian);
-    return std::to_string(bagian.tm_mday) + " " + bulan[bagian.tm_mon];
 }
 
 void tulis(label* l, const std::string& teks) {
@@ -108,6 +99,7 @@ void laporan::anak_sebelumnya() {
 }
 
 void laporan::tampilkan(const ringkasan_kemajuan& r) {
+    terakhir_ = r;
     tulis(nama_anak, r.nama);
     tulis(ringkasan, r.jumlah_jawaban == 0 ? std::string("Belum ada jawaban")
                                            : std::to_string(r.jumlah_jawaban) + " jawaban tercatat");
@@ -131,11 +123,7 @@ void laporan::tampilkan(const ringkasan_kemajuan& r) {
                 g->tint = s == status_pecahan::belum_dicoba ? gambar_redup : gambar_penuh;
             }
         }
-        const std::string benar =
-            std::to_string(r.benar_terakhir[i]) + "/" + std::to_string(r.dinilai_terakhir[i]);
-        tulis(label_anak(k, "status"), s == status_pecahan::dikuasai         ? "Dikuasai " + benar
-                                       : s == status_pecahan::sedang_belajar ? "Belajar " + benar
-                                                                             : "Belum dicoba");
+        tulis(label_anak(k, "status"), teks_status(r, i));
     }
     const std::int64_t puncak =
         std::max<std::int64_t>(1, *std::max_element(r.benar_per_hari.begin(), r.benar_per_hari.end()));
@@ -171,6 +159,17 @@ void laporan::ekspor_csv() {
     } else {
         tulis(pesan, "Gagal menyimpan berkas CSV.");
     }
+}
+
+void laporan::cetak_pdf() {
+    answer_log* log = runtime().services().answers;
+    if (log == nullptr) {
+        tulis(pesan, "Laporan tidak bisa dicetak.");
+        return;
+    }
+    const std::filesystem::path berkas = log->file().parent_path() / "laporan.pdf";
+    tulis(pesan, cetak_laporan(terakhir_, berkas) ? "Tersimpan: " + berkas.string()
+                                                  : std::string("Gagal menyimpan berkas PDF."));
 }
 
 void laporan::hapus_data() {

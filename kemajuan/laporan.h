@@ -42,6 +42,8 @@ class laporan : public component {
     void anak_berikut();
     void anak_sebelumnya();
     void ekspor_csv();
+    // A printable page of the child shown, laporan.pdf in the data folder.
+    void cetak_pdf();
     // The first press asks again; the second, while the question shows, removes the child's answers.
     void hapus_data();
 
@@ -49,6 +51,7 @@ class laporan : public component {
     void tampilkan(const ringkasan_kemajuan& r);
     std::string anak_sekarang() const;
     bool yakin_hapus_ = false;
+    ringkasan_kemajuan terakhir_;
 };
 
 } // namespace kr

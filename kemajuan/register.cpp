@@ -35,6 +35,7 @@ void register_kemajuan(registry& types) {
         .op("anak_berikut", &laporan::anak_berikut)
         .op("anak_sebelumnya", &laporan::anak_sebelumnya)
         .op("ekspor_csv", &laporan::ekspor_csv)
+        .op("cetak_pdf", &laporan::cetak_pdf)
         .op("hapus_data", &laporan::hapus_data);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/progress/answer_log.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <utility>
 
@@ -145,6 +146,29 @@ void isi_saran(ringkasan_kemajuan& r, const std::vector<answer_entry>& jawaban) 
 }
 
 } // namespace
+
+std::string teks_status(const ringkasan_kemajuan& r, std::size_t i) {
+    const std::string benar =
+        std::to_string(r.benar_terakhir[i]) + "/" + std::to_string(r.dinilai_terakhir[i]);
+    switch (r.status[i]) {
+    case status_pecahan::dikuasai:
+        return "Dikuasai " + benar;
+    case status_pecahan::sedang_belajar:
+        return "Belajar " + benar;
+    case status_pecahan::belum_dicoba:
+        break;
+    }
+    return "Belum dicoba";
+}
+
+std::string tanggal_pendek(std::int64_t hari) {
+    static constexpr std::array<const char*, 12> bulan{"Jan", "Feb", "Mar", "Apr", "Mei", "Jun",
+                                                       "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
+    const auto t = static_cast<std::time_t>(hari * 86400);
+    std::tm bagian{};
+    gmtime_r(&t, &bagian);
+    return std::to_string(bagian.tm_mday) + " " + bulan[static_cast<std::size_t>(bagian.tm_mon)];
+}
 
 std::string nama_permainan(const std::string& permainan) {
     if (permainan == "kuis") {

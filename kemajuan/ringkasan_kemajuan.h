@@ -50,6 +50,12 @@ struct ringkasan_kemajuan {
 ringkasan_kemajuan susun_ringkasan(const std::string& nama, const std::vector<answer_entry>& jawaban,
                                    const std::vector<day_total>& total, std::int64_t hari_ini);
 
+// A card's line: "Dikuasai 9/10", "Belajar 3/10" or "Belum dicoba", for denomination i.
+std::string teks_status(const ringkasan_kemajuan& r, std::size_t i);
+
+// "12 Des": a UTC day number as a short date.
+std::string tanggal_pendek(std::int64_t hari);
+
 // "Kuis", "Tukar Uang", "Belanja": a game's name as the menu shows it.
 std::string nama_permainan(const std::string& permainan);
 

@@ -179,6 +179,13 @@ head -n 1 "$csv" | grep -qx $'id,time_utc,time,player,game,kind,subjects,given,r
     fail "the CSV starts with $(head -n 1 "$csv")"
 (($(wc -l <"$csv") == 41)) || fail "the CSV holds $(wc -l <"$csv") lines, not 41"
 
+# The printable page.
+ask "tap Canvas/isi/bawah/cetak"
+[[ $(head -c 5 "$data/laporan.pdf" 2>/dev/null) == %PDF- ]] || fail "no PDF after the print button"
+if [[ -n $shot ]]; then
+    cp "$data/laporan.pdf" "${shot%.png}.pdf"
+fi
+
 # Hapus data asks once more, then the child's answers are gone and the report says so.
 ask "tap Canvas/isi/bawah/hapus"
 ask "text Canvas/isi/kepala/ringkasan"

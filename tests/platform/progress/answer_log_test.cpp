@@ -45,8 +45,9 @@ std::vector<std::filesystem::path> broken_files(const std::filesystem::path& fol
 // a second opening of the file.
 TEST(answer_log, every_field_and_any_name_come_back_exactly_after_reopening) {
     const testing::temp_folder folder;
-    const std::vector<std::string> names{"Tanpa nama", "Siti", "O'Brien\"; DROP TABLE answers;--",
-                                         "Ñoño 😀 ক", std::string("a\0b", 3), "  Budi  "};
+    const std::vector<std::string> names{
+        "Tanpa nama",           "Siti",    "O'Brien\"; DROP TABLE answers;--", "Ñoño 😀 ক",
+        std::string("a\0b", 3), "  Budi  "};
     {
         answer_log log(folder.path());
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -144,7 +145,8 @@ TEST(answer_log, erasing_a_player_removes_their_detail_and_totals_only) {
     log.record(entry("Siti", 20005 * day_seconds, false));
     log.record(entry("Budi", 20005 * day_seconds, true));
     log.flush();
-    EXPECT_EQ(log.erase_player("Siti"), 2);
+    // One answer still in detail (the older one is dropped) and the totals of its two days.
+    EXPECT_EQ(log.erase_player("Siti"), 3);
     EXPECT_EQ(log.players(), std::vector<std::string>{"Budi"});
     EXPECT_TRUE(log.day_totals("Siti").empty());
     EXPECT_EQ(log.answers("Budi").size(), 1u);
