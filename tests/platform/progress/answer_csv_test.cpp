@@ -12,8 +12,8 @@ namespace {
 
 bool same(const answer_entry& a, const answer_entry& b) {
     return a.id == b.id && a.player == b.player && a.game == b.game && a.kind == b.kind &&
-           a.subjects == b.subjects && a.given == b.given && a.right == b.right && a.wrong_answer == b.wrong_answer &&
-           a.level == b.level && a.millis == b.millis && a.time == b.time;
+           a.subjects == b.subjects && a.given == b.given && a.right == b.right &&
+           a.wrong_answer == b.wrong_answer && a.level == b.level && a.millis == b.millis && a.time == b.time;
 }
 
 // Texts with separators, quotes, line breaks and any script survive the file and come back field by field.
@@ -41,7 +41,8 @@ TEST(answer_csv, a_log_written_to_a_file_reads_back_exactly) {
     ASSERT_TRUE(write_answer_csv(log, file));
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(text.starts_with("id,time_utc,time,player,game,kind,subjects,given,right,wrong_answer,level,millis\r\n"));
+    EXPECT_TRUE(text.starts_with(
+        "id,time_utc,time,player,game,kind,subjects,given,right,wrong_answer,level,millis\r\n"));
     EXPECT_NE(text.find("\"Budi, \"\"si kecil\"\"\""), std::string::npos);
     const auto back = answers_from_csv(text);
     ASSERT_TRUE(back.has_value());
@@ -52,12 +53,12 @@ TEST(answer_csv, a_log_written_to_a_file_reads_back_exactly) {
 }
 
 TEST(answer_csv, a_text_that_is_not_such_a_file_reads_as_nothing) {
-    const std::string head = "id,time_utc,time,player,game,kind,subjects,given,right,wrong_answer,level,millis\r\n";
-    for (const std::string& text : {std::string(), std::string("a,b\r\n"),
-                                    head + "1,x,5,Siti,kuis,k,2000,,1,,1\r\n",
-                                    head + "1,x,5,Siti,kuis,k,2000,,2,,1,0\r\n",
-                                    head + "1,x,5,\"Siti,kuis,k,2000,,1,,1,0\r\n",
-                                    head + "1,x,five,Siti,kuis,k,2000,,1,,1,0\r\n"}) {
+    const std::string head =
+        "id,time_utc,time,player,game,kind,subjects,given,right,wrong_answer,level,millis\r\n";
+    for (const std::string& text :
+         {std::string(), std::string("a,b\r\n"), head + "1,x,5,Siti,kuis,k,2000,,1,,1\r\n",
+          head + "1,x,5,Siti,kuis,k,2000,,2,,1,0\r\n", head + "1,x,5,\"Siti,kuis,k,2000,,1,,1,0\r\n",
+          head + "1,x,five,Siti,kuis,k,2000,,1,,1,0\r\n"}) {
         EXPECT_FALSE(answers_from_csv(text).has_value()) << text;
     }
     EXPECT_EQ(answers_from_csv(head)->size(), 0u);
