@@ -11,6 +11,8 @@ seed=$2
 shot=${3:-}
 # shellcheck source=../games/percakapan.sh
 source "$(dirname "$0")/../games/percakapan.sh"
+# shellcheck source=gerbang.sh
+source "$(dirname "$0")/gerbang.sh"
 
 fail() {
     echo "$*" >&2
@@ -142,12 +144,7 @@ ask "scene"
 [[ $jawaban == '"laporan"' ]] || fail "the menu opened $jawaban, not the report"
 ask "active Canvas/isi"
 [[ $jawaban == false ]] || fail "the report shows before the gate is passed"
-ask "get Canvas/gerbang gerbang_dewasa kunci"
-product=$jawaban
-ask "tap Canvas/gerbang/isian"
-ask "type Canvas/gerbang/isian $product"
-ask "tap Canvas/gerbang/masuk"
-ask "frames 2"
+lewati_gerbang
 ask "active Canvas/isi"
 [[ $jawaban == true ]] || fail "the right product did not open the report"
 

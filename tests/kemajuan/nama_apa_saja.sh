@@ -8,6 +8,8 @@ shot=${2:-}
 seed=1
 # shellcheck source=../games/percakapan.sh
 source "$(dirname "$0")/../games/percakapan.sh"
+# shellcheck source=gerbang.sh
+source "$(dirname "$0")/gerbang.sh"
 name=$'<color=red>Budi</color> "Ö" 😀 \'); DROP TABLE answers;--'
 
 fail() {
@@ -26,12 +28,7 @@ db.execute("INSERT INTO answers (player, game, kind, subjects, given, right, wro
 db.execute("INSERT INTO day_totals (player, game, day, right, wrong) VALUES (?, 'kuis', ?, 1, 0)", (sys.argv[2], now // 86400))
 db.commit()
 PY
-ask "get Canvas/gerbang gerbang_dewasa kunci"
-product=$jawaban
-ask "tap Canvas/gerbang/isian"
-ask "type Canvas/gerbang/isian $product"
-ask "tap Canvas/gerbang/masuk"
-ask "frames 2"
+lewati_gerbang
 
 # The only child in the file is the one shown.
 ask "get Canvas/isi/kepala/nama label text"
