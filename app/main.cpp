@@ -1,5 +1,6 @@
 #include "app/game.h"
 #include "app/options.h"
+#include "platform/device/resources.h"
 
 #include <malloc.h>
 
@@ -15,6 +16,6 @@ int main(int argc, char** argv) {
         (parsed.status == 0 ? std::cout : std::cerr) << *parsed.message;
         return parsed.status;
     }
-    kr::game game(parsed.values, argv[0]);
+    kr::game game(parsed.values, kr::resources::running_executable(argv[0]));
     return parsed.values.headless ? game.run_headless() : game.run_window();
 }
