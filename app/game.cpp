@@ -36,6 +36,7 @@ game::game(const options& opts, const std::filesystem::path& executable)
     std::error_code ec;
     std::filesystem::create_directories(data_dir_, ec);
     settings_ = std::make_unique<settings_store>(data_dir_);
+    answers_ = std::make_unique<answer_log>(data_dir_);
     runtime_ = std::make_unique<scene_runtime>(types_, assets_.scenes());
     runtime_->set_screen_size(opts.window_width, opts.window_height);
     // A headless run's UTC clock starts on a whole second, so the seconds of the ad-free window fall the same
@@ -45,6 +46,7 @@ game::game(const options& opts, const std::filesystem::path& executable)
     }
     kr::services& s = runtime_->services();
     s.settings = settings_.get();
+    s.answers = answers_.get();
     s.random = &random_;
     s.assets = &assets_;
     s.platform_device = &device_;

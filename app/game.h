@@ -8,6 +8,7 @@
 #include "platform/device/resources.h"
 #include "platform/media/video_backend.h"
 #include "platform/net/http_client.h"
+#include "platform/progress/answer_log.h"
 #include "platform/recognizer/banknote_recognizer.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
@@ -46,6 +47,7 @@ class game {
     resources assets_;
     std::filesystem::path data_dir_;
     std::unique_ptr<settings_store> settings_;
+    std::unique_ptr<answer_log> answers_;
     random_source random_;
     device device_;
     banknote_recognizer recognizer_;

@@ -4,6 +4,7 @@
 #include "games/exchange/register.h"
 #include "games/quiz/register.h"
 #include "games/shopping/register.h"
+#include "kemajuan/register.h"
 #include "platform/controls/register_controls.h"
 #include "reference/register.h"
 #include "scores/register.h"
@@ -22,6 +23,7 @@ void register_components(registry& types) {
     register_shell(types);
     register_ui(types);
     register_ads(types);
+    register_kemajuan(types);
 }
 
 } // namespace kr

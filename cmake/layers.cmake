@@ -3,7 +3,7 @@
 #
 #   kr_base      platform/json, the diagnostic log, small text and file helpers   (the score server uses only this)
 #   kr_platform  platform/ (its own sources see all of it; its users see it without render/ and driver/)
-#   kr_game      core/ games/ reference/ scores/ ads/ shell/ ui/, on top of the platform's public folders
+#   kr_game      core/ games/ reference/ scores/ ads/ shell/ ui/ kemajuan/, on top of the platform's public folders
 #
 # The app, the tests and the benchmarks stand above every layer and see the whole source tree.
 set(KR_ROOTS ${CMAKE_BINARY_DIR}/include_roots)
@@ -20,8 +20,8 @@ endfunction()
 kr_root(base platform/json platform/device/log.h platform/settings/broken_file.h platform/device/date_time_text.h platform/net/percent_encoding.h)
 kr_root(platform_inside platform)
 kr_root(platform platform/scene platform/controls platform/settings platform/net platform/json platform/device
-  platform/audio platform/media platform/ads platform/recognizer platform/speech platform/text)
-kr_root(game core games reference scores ads shell ui)
+  platform/audio platform/media platform/ads platform/recognizer platform/speech platform/text platform/progress)
+kr_root(game core games reference scores ads shell ui kemajuan)
 
 # Game code may not include the libraries the platform wraps: a header of the same name that stops the compile
 # comes first on the game's include path.
@@ -49,6 +49,12 @@ foreach(dir ${sdl_dirs})
   if(EXISTS ${dir}/SDL.h)
     kr_guard(${dir} SDL2/)
     kr_guard(${dir} "")
+  endif()
+endforeach()
+foreach(dir ${CAIRO_INCLUDE_DIRS})
+  if(EXISTS ${dir}/cairo.h)
+    kr_guard(${dir} "" cairo.h cairo-pdf.h)
+    kr_guard(${dir} cairo/ cairo.h cairo-pdf.h)
   endif()
 endforeach()
 find_path(KR_LIBAV_DIR libavcodec/avcodec.h)

@@ -39,6 +39,8 @@ routine alur_permainan::timer(std::int32_t detik_, std::int32_t menit_) {
                 menit -= 1;
                 detik = 59;
             } else {
+                soal_ini.jawaban_salah = "waktu habis";
+                catat(false);
                 set_soal();
                 kurangi_nyawa(0.0f);
             }
@@ -54,6 +56,9 @@ routine alur_permainan::timer(std::int32_t detik_, std::int32_t menit_) {
 void alur_permainan::mulai_soal(std::int32_t detik_, std::int32_t menit_) {
     stop_routine(last_timer);
     sudah_dinilai = false;
+    dibuka_pada_ = runtime().time();
+    soal_ini.pecahan_salah.clear();
+    soal_ini.jawaban_salah.clear();
     last_timer = start_routine(timer(detik_, menit_));
 }
 
@@ -104,13 +109,22 @@ void alur_permainan::kurangi_nyawa(float delay_gameover) {
     }
 }
 
+void alur_permainan::catat(bool benar) {
+    soal_ini.benar = benar;
+    // The frame clock, not the wall clock: a clock set back while the child thinks changes nothing.
+    soal_ini.detik = runtime().time() - dibuka_pada_;
+    catat_jawaban(runtime(), soal_ini);
+}
+
 void alur_permainan::jawaban_benar() {
+    catat(true);
     tampil_ulang(feed_benar);
     tampil_ulang(feed_skor);
     start_routine(tambah_skor());
 }
 
 void alur_permainan::jawaban_salah() {
+    catat(false);
     kurangi_nyawa(1.0f);
     tampil_ulang(feed_salah);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/catatan_jawaban.h"
 #include "platform/controls/label.h"
 #include "platform/controls/sound_player.h"
 #include "platform/scene/component.h"
@@ -64,16 +65,24 @@ class alur_permainan : public component {
 
     // What every answer check does once it has judged: a right answer shows `feed_benar` and `feed_skor`
     // again from the start and adds the points half a second later; a wrong one takes a life (the final
-    // screen a second later) and shows `feed_salah` again.
+    // screen a second later) and shows `feed_salah` again. Both record the answer with what `soal_ini`
+    // says of the question.
     void jawaban_benar();
     void jawaban_salah();
 
   protected:
+    // What the answer log keeps of the question open now: the game fills in its kind, denominations and
+    // level when it sets the question, and what a wrong answer gave before judging it.
+    jawaban_dinilai soal_ini;
+
     // Points for a right answer to the question being judged.
     virtual std::int32_t nilai_jawaban() const { return 15; }
 
   private:
+    void catat(bool benar);
+
     aturan_permainan aturan_;
+    double dibuka_pada_ = 0.0;
 };
 
 // Hides and at once shows an object again, so that its appearance plays from the start.

@@ -21,6 +21,8 @@ inline constexpr std::string_view informasi_awal = "informasi_awal";
 inline constexpr std::string_view pos_materi = "pos_materi";
 // Integer: how many names the name history holds (keys nama0 to nama(jml_nama - 1)).
 inline constexpr std::string_view jml_nama = "jml_nama";
+// Text: the name the child last saved a score under; their answers are kept under it.
+inline constexpr std::string_view nama_pemain = "nama_pemain";
 // Float: music volume, 0.0 silent to 1.0 full.
 inline constexpr std::string_view bgm_volume = "bgm_volume";
 // Float: sound-effect volume.

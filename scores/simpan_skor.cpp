@@ -154,6 +154,10 @@ void simpan_skor::save_score() {
     if (!skor) {
         return;
     }
+    // The child's answers from now on are kept under the name they save scores under.
+    if (settings_store* tulis_setelan = runtime().services().settings) {
+        tulis_setelan->write_text(kunci_setelan::nama_pemain, nama);
+    }
     if (dikenal) {
         update_score(nama, *skor);
     } else {

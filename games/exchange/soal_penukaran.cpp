@@ -64,6 +64,14 @@ pita_soal pita_untuk(std::int32_t terjawab) {
     return tabel_pita.back().pita;
 }
 
+std::int32_t tingkat_pita(std::int32_t terjawab) {
+    std::size_t i = 0;
+    while (i + 1 < tabel_pita.size() && terjawab > tabel_pita[i].sampai) {
+        ++i;
+    }
+    return static_cast<std::int32_t>(i) + 1;
+}
+
 soal_penukaran buat_soal_penukaran(random_source& acak, const pita_soal& pita) {
     soal_penukaran soal;
     for (std::int32_t i = 0; i < pita.jenis_pecahan; ++i) {

@@ -21,6 +21,8 @@ struct pita_soal {
 
 // The band of the question with that number, counted from 1.
 pita_soal pita_untuk(std::int32_t terjawab);
+// Which band that is, counted from 1: the level the answer log keeps.
+std::int32_t tingkat_pita(std::int32_t terjawab);
 
 // One drawn question: the denominations in the order drawn (all different), how many of each, and the
 // amount they make together.

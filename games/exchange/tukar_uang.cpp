@@ -118,6 +118,13 @@ void tukar_uang::soal_susah() {
         pengingat_soal->text.clear();
     }
     kunci_jawaban = teks_rupiah(soal.total);
+    soal_ini.permainan = "tukar_uang";
+    soal_ini.jenis = "tukar";
+    for (const std::string& p : kunci_pecahan) {
+        soal_ini.jenis += ":" + p;
+    }
+    soal_ini.pecahan = soal.pecahan;
+    soal_ini.level = tingkat_pita(terjawab);
 }
 
 void tukar_uang::jawab() {
@@ -147,6 +154,23 @@ void tukar_uang::jawab() {
     if (hasil == hasil_jawaban::benar) {
         jawaban_benar();
         return;
+    }
+    soal_ini.jawaban_salah = m;
+    // Notes put down that were not asked for are what the answer gave; the asked denominations left out
+    // are what it got wrong (all of them when none is left out).
+    std::vector<std::int32_t> terlewat;
+    for (const object* wadah : parent_uang) {
+        const std::int32_t p = wadah == nullptr ? 0 : angka_dari_nama(wadah->name());
+        const bool diminta = std::find(kunci_pecahan.begin(), kunci_pecahan.end(),
+                                       wadah == nullptr ? "" : wadah->name()) != kunci_pecahan.end();
+        if (p > 0 && diminta && wadah->child_count() == 0) {
+            terlewat.push_back(p);
+        } else if (p > 0 && !diminta && wadah->child_count() > 0) {
+            soal_ini.pecahan_salah.push_back(p);
+        }
+    }
+    if (!terlewat.empty()) {
+        soal_ini.pecahan = terlewat;
     }
     jawaban_salah();
     if (tampil_soal != nullptr) {

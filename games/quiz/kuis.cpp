@@ -29,7 +29,9 @@ label* label_pilihan(const button* b) {
 
 } // namespace
 
-kuis::kuis() : alur_permainan(aturan_permainan{.bintang_saat_skor = true, .sembunyikan_kamera = false}) {}
+kuis::kuis() : alur_permainan(aturan_permainan{.bintang_saat_skor = true, .sembunyikan_kamera = false}) {
+    soal_ini.permainan = "kuis";
+}
 
 void kuis::start() {
     get_data_soal();
@@ -103,6 +105,7 @@ void kuis::set_soal_mudah() {
     if (std::find(soal_terjawab.begin(), soal_terjawab.end(), s.kunci_ulang) == soal_terjawab.end()) {
         soal_terjawab.push_back(s.kunci_ulang);
     }
+    soal_ini.jenis = "mudah:" + s.kunci_ulang;
     tampilkan(s.pertanyaan, s.pilihan, s.kunci);
 }
 
@@ -129,6 +132,7 @@ void kuis::soal_susah_tipe1(const std::string& nama, float batas_uang_bawah, flo
         const soal_pilihan s = soal_belanja(
             *acak, nama, {batas_uang_bawah, batas_uang_atas, batas_jumlah_bawah, batas_jumlah_atas},
             level_tinggi);
+        soal_ini.jenis = "cerita:belanja:" + std::to_string(level_uang);
         tampilkan(s.pertanyaan, s.pilihan, s.kunci);
     }
 }
@@ -136,6 +140,7 @@ void kuis::soal_susah_tipe1(const std::string& nama, float batas_uang_bawah, flo
 void kuis::soal_susah_tipe2(const std::string& nama) {
     if (random_source* acak = sumber_acak()) {
         const soal_pilihan s = soal_tukar(*acak, nama, level_uang);
+        soal_ini.jenis = "cerita:tukar:" + std::to_string(level_uang);
         tampilkan(s.pertanyaan, s.pilihan, s.kunci);
     }
 }
@@ -151,9 +156,17 @@ void kuis::jawab(label* pilihan) {
     }
     if (pilihan != nullptr && pilihan->text == kunci_jawaban) {
         jawaban_benar();
-    } else {
-        jawaban_salah();
+        return;
     }
+    if (pilihan != nullptr) {
+        soal_ini.jawaban_salah = pilihan->text;
+        for (const std::int32_t p : pecahan_dalam_teks(pilihan->text)) {
+            if (std::find(soal_ini.pecahan.begin(), soal_ini.pecahan.end(), p) == soal_ini.pecahan.end()) {
+                soal_ini.pecahan_salah.push_back(p);
+            }
+        }
+    }
+    jawaban_salah();
 }
 
 void kuis::tampilkan(const std::string& pertanyaan, const std::array<std::string, 4>& pilihan,
@@ -168,6 +181,8 @@ void kuis::tampilkan(const std::string& pertanyaan, const std::array<std::string
         }
     }
     kunci_jawaban = kunci;
+    soal_ini.pecahan = pecahan_dalam_teks(pertanyaan + " " + kunci);
+    soal_ini.level = level_uang;
 }
 
 random_source* kuis::sumber_acak() const {

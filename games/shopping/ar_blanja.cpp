@@ -12,6 +12,7 @@
 #include "platform/scene/object.h"
 #include "platform/scene/scene_runtime.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -75,7 +76,9 @@ std::int32_t tambah_terbatas(std::int32_t uang, std::int64_t tambahan) {
 } // namespace
 
 ar_blanja::ar_blanja()
-    : alur_permainan(aturan_permainan{.bintang_saat_skor = false, .sembunyikan_kamera = true}) {}
+    : alur_permainan(aturan_permainan{.bintang_saat_skor = false, .sembunyikan_kamera = true}) {
+    soal_ini.permainan = "belanja";
+}
 
 void ar_blanja::start() {
     set_soal();
@@ -129,6 +132,9 @@ void ar_blanja::soal_susah(float batas_uang_bawah, float batas_uang_atas, float 
     tampilkan(induk(soal2), nota.jumlah_baris >= 2);
     tampilkan(induk(soal3), nota.jumlah_baris >= 3);
     kunci_jawaban = teks_rupiah(nota.total);
+    total_nota_ = nota.total;
+    soal_ini.jenis = "nota:" + std::to_string(nota.jumlah_baris);
+    soal_ini.level = level_soal;
 }
 
 void ar_blanja::tambah_uang_ui(std::int32_t a) {
@@ -139,6 +145,9 @@ void ar_blanja::tambah_uang_ui(std::int32_t a) {
         log_line(modul,
                  "uang_terdeteksi " + log_excerpt(uang_terdeteksi) + " is not a value; nothing is added");
         nilai = 0;
+    }
+    if (nilai > 0) {
+        dibayar_.insert(dibayar_.end(), static_cast<std::size_t>(std::clamp(a, 0, 100)), nilai);
     }
     if (a == 1) {
         if (const object* templat = gambar_uang(uang_terdeteksi)) {
@@ -154,6 +163,7 @@ void ar_blanja::tambah_uang_ui(std::int32_t a) {
 
 void ar_blanja::reset_uang() {
     uang = 0;
+    dibayar_.clear();
     tulis(tampil_uang, "Rp0,-");
     bersihkan_tumpukan();
 }
@@ -167,10 +177,34 @@ void ar_blanja::jawab(label* jawaban) {
     }
     pengungkap_ = start_routine(tampiljawaban());
     if (jawaban != nullptr && jawaban->text == kunci_jawaban) {
+        soal_ini.pecahan.clear();
+        for (const std::int32_t p : dibayar_) {
+            if (std::find(soal_ini.pecahan.begin(), soal_ini.pecahan.end(), p) == soal_ini.pecahan.end()) {
+                soal_ini.pecahan.push_back(p);
+            }
+        }
         jawaban_benar();
-    } else {
-        jawaban_salah();
+        return;
     }
+    // Against the notes that pay the bill exactly: those paid less often than needed are what the answer
+    // got wrong (all of them when none is short), those paid more often what it gave in their place.
+    soal_ini.pecahan.clear();
+    std::int32_t sisa = total_nota_;
+    for (auto it = pecahan_uang.rbegin(); it != pecahan_uang.rend(); ++it) {
+        const std::int32_t perlu = sisa / *it;
+        sisa %= *it;
+        const auto dibayar = std::count(dibayar_.begin(), dibayar_.end(), *it);
+        if (dibayar < perlu) {
+            soal_ini.pecahan.push_back(*it);
+        } else if (dibayar > perlu) {
+            soal_ini.pecahan_salah.push_back(*it);
+        }
+    }
+    if (soal_ini.pecahan.empty()) {
+        soal_ini.pecahan = pecahan_untuk(total_nota_);
+    }
+    soal_ini.jawaban_salah = jawaban == nullptr ? std::string() : jawaban->text;
+    jawaban_salah();
 }
 
 routine ar_blanja::tambahuang(float delay) {

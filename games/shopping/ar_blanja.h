@@ -64,6 +64,9 @@ class ar_blanja : public alur_permainan {
   private:
     // The pending reveal of the bill just judged; the next bill stops it, so its own total stays hidden.
     routine_handle pengungkap_;
+    // The bill's total, and each kind of banknote paid toward it so far.
+    std::int32_t total_nota_ = 0;
+    std::vector<std::int32_t> dibayar_;
 
     button* tombol() const;
     // The seven picture templates by the plain decimal text of their banknote.

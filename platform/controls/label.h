@@ -33,6 +33,8 @@ class label : public component {
     // Shrinks the font (down to half) until the text fits its rectangle.
     bool fit = false;
     bool bold = false;
+    // Clear: every character is shown as written, tags too (a name a child typed).
+    bool markup = true;
 };
 
 // A text input field: a basic one, or a rich-text one whose text may carry mark-up.

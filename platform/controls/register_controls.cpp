@@ -39,7 +39,8 @@ void register_controls(registry& types) {
                      {"bottom_right", text_align::bottom_right}})
         .field("wrap", &label::wrap)
         .field("fit", &label::fit)
-        .field("bold", &label::bold);
+        .field("bold", &label::bold)
+        .field("markup", &label::markup);
     types.add<input_field>("input_field")
         .field("text", &input_field::text)
         .field("placeholder", &input_field::placeholder)

@@ -516,8 +516,9 @@ void scene_renderer::draw_label(const object& obj, const label& l, const pixel_r
         b && !b->interactable) {
         tint = tint * b->disabled_tint;
     }
-    add_text(l.text, markup_mode::rich, tint, px, l.bold ? font_weight::bold : font_weight::regular, area,
-             l.align, l.wrap ? wrap_mode::wrap : wrap_mode::no_wrap, l.fit);
+    add_text(l.text, l.markup ? markup_mode::rich : markup_mode::plain, tint, px,
+             l.bold ? font_weight::bold : font_weight::regular, area, l.align,
+             l.wrap ? wrap_mode::wrap : wrap_mode::no_wrap, l.fit);
 }
 
 void scene_renderer::draw_input(const object& obj, const input_field& field, const pixel_rect& area) {

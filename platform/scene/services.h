@@ -14,6 +14,7 @@ class ad_sdk;
 class banknote_recognizer;
 class video_backend;
 class speech;
+class answer_log;
 
 // The device services a scene's components reach through the runtime. The app fills them in;
 // a missing service is null, and the components that need it say so in their own terms.
@@ -29,6 +30,7 @@ struct services {
     video_backend* video = nullptr;
     // Null when there is no voice (no engine, or no Indonesian voice data).
     speech* voice = nullptr;
+    answer_log* answers = nullptr;
     // The score server's base address, ending in "/" (a setting of the app); empty when there is none.
     std::string score_url;
 };

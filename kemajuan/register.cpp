@@ -1,0 +1,42 @@
+#include "kemajuan/register.h"
+
+#include "kemajuan/gerbang_laporan.h"
+#include "kemajuan/laporan.h"
+#include "platform/controls/label.h"
+#include "platform/scene/registry.h"
+
+namespace kr {
+
+void register_kemajuan(registry& types) {
+    types.add<gerbang_laporan>("gerbang_laporan")
+        .field("soal", &gerbang_laporan::soal)
+        .field("jawaban", &gerbang_laporan::jawaban)
+        .field("pesan", &gerbang_laporan::pesan)
+        .field("buka", &gerbang_laporan::buka)
+        .field("tutup", &gerbang_laporan::tutup)
+        .field("kunci", &gerbang_laporan::kunci)
+        .op("periksa", &gerbang_laporan::periksa);
+    types.add<laporan>("laporan")
+        .field("nama_anak", &laporan::nama_anak)
+        .field("ringkasan", &laporan::ringkasan)
+        .field("kartu", &laporan::kartu)
+        .field("batang", &laporan::batang)
+        .field("tinggi_batang", &laporan::tinggi_batang)
+        .field("grafik_puncak", &laporan::grafik_puncak)
+        .field("grafik_awal", &laporan::grafik_awal)
+        .field("grafik_akhir", &laporan::grafik_akhir)
+        .field("favorit", &laporan::favorit)
+        .field("saran", &laporan::saran)
+        .field("pesan", &laporan::pesan)
+        .field("daftar_anak", &laporan::daftar_anak)
+        .field("anak", &laporan::anak)
+        .field("status", &laporan::status)
+        .op("muat", &laporan::muat)
+        .op("anak_berikut", &laporan::anak_berikut)
+        .op("anak_sebelumnya", &laporan::anak_sebelumnya)
+        .op("ekspor_csv", &laporan::ekspor_csv)
+        .op("cetak_pdf", &laporan::cetak_pdf)
+        .op("hapus_data", &laporan::hapus_data);
+}
+
+} // namespace kr

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace kr {
+
+// One judged answer as the log keeps it. `subjects` are the things the question was about and `given`
+// the ones a wrong answer put in their place (whole numbers the game chooses); `time` is seconds since
+// the Unix epoch and `day` its UTC day number.
+struct answer_entry {
+    std::int64_t id = 0;
+    std::string player;
+    std::string game;
+    std::string kind;
+    std::vector<std::int64_t> subjects;
+    std::vector<std::int64_t> given;
+    bool right = false;
+    std::string wrong_answer;
+    std::int32_t level = 0;
+    std::int64_t millis = 0;
+    std::int64_t time = 0;
+};
+
+// Right and wrong answers of a player in one game on one UTC day, kept after their detail is dropped.
+struct day_total {
+    std::string game;
+    std::int64_t day = 0;
+    std::int64_t right = 0;
+    std::int64_t wrong = 0;
+};
+
+// The log of every judged answer: a SQLite file `kemajuan.db` in the data folder.
+//
+// `record` only queues the entry; a writer thread of the log commits what is queued in one transaction
+// as soon as it wakes (write-ahead log, synchronous=NORMAL), so an entry is on disk moments after it was
+// recorded and a kill of the process loses at most what was still queued. `flush` waits for the queue to
+// be written. Each entry also counts toward its day's totals per player and game; detail older than
+// `keep_days` days before the newest entry's day is dropped (its totals stay), so the file stays bounded.
+// A file SQLite cannot read is moved aside as
+// `kemajuan.db.broken-<UTC time>` and a fresh log starts; if the folder cannot be used the log lasts for
+// this run only.
+class answer_log {
+  public:
+    static constexpr std::int64_t default_keep_days = 90;
+
+    explicit answer_log(const std::filesystem::path& folder, std::int64_t keep_days = default_keep_days);
+    ~answer_log();
+    answer_log(const answer_log&) = delete;
+    answer_log& operator=(const answer_log&) = delete;
+
+    void record(answer_entry entry);
+    // Waits until everything recorded so far is written (or has failed to be, which is logged).
+    void flush();
+
+    // Every player with an entry or a daily total, in byte order.
+    std::vector<std::string> players();
+    // A player's detailed entries, oldest first (in the order they were recorded).
+    std::vector<answer_entry> answers(std::string_view player);
+    // A player's latest `limit` detailed entries, oldest first.
+    std::vector<answer_entry> recent_answers(std::string_view player, std::int64_t limit);
+    // The level of a player's first detailed entry in a game, and the highest level in its detail.
+    std::pair<std::int32_t, std::int32_t> level_span(std::string_view player, std::string_view game);
+    // A player's daily totals, in order of day and game: every day ever recorded, also those whose detail
+    // has been dropped.
+    std::vector<day_total> day_totals(std::string_view player);
+    // Every detailed entry of every player, in the order recorded.
+    std::vector<answer_entry> all_answers();
+    // Removes everything kept under that player; gives how many entries and totals went.
+    std::int64_t erase_player(std::string_view player);
+
+    // How many entries the writer has committed since the log was opened.
+    std::uint64_t written() const;
+    const std::filesystem::path& file() const { return file_; }
+    bool in_memory() const { return in_memory_; }
+
+  private:
+    int open(const std::string& name);
+    void writer_loop();
+    bool write_batch(const std::vector<answer_entry>& batch);
+    void fold_old_detail();
+    std::vector<answer_entry> select_answers(const char* sql, std::string_view player,
+                                             std::int64_t limit = 0);
+
+    std::filesystem::path file_;
+    std::int64_t keep_days_;
+    bool in_memory_ = false;
+    // One connection, used by the writer thread for writes and by callers for reads; `db_mutex_` holds
+    // them apart.
+    sqlite3* db_ = nullptr;
+    std::mutex db_mutex_;
+
+    mutable std::mutex queue_mutex_;
+    std::condition_variable wake_;
+    std::condition_variable drained_;
+    std::deque<answer_entry> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::uint64_t written_ = 0;
+    std::thread writer_;
+};
+
+// The UTC day number of a Unix time (day 0 is 1970-01-01).
+std::int64_t utc_day(std::int64_t unix_seconds);
+
+} // namespace kr
