@@ -56,35 +56,74 @@ void get_highscore::clear() {
     }
 }
 
-routine get_highscore::get_data() {
-    start_routine(batas_waktu());
+namespace {
+
+// Starts a GET whose answer lands in the shared record.
+std::shared_ptr<jawaban_tabel> minta(http_client* http, std::string alamat) {
     auto jawaban = std::make_shared<jawaban_tabel>();
-    if (http_client* http = runtime().services().http) {
-        http->get(
-            alamat_tabel(runtime().services().score_url, data_highscore),
-            [jawaban](int, std::string isi) {
-                jawaban->isi = std::move(isi);
-                jawaban->selesai = true;
-            },
-            [jawaban](std::string) {
-                jawaban->gagal = true;
-                jawaban->selesai = true;
-            });
-    } else {
+    if (http == nullptr) {
         jawaban->gagal = true;
         jawaban->selesai = true;
+        return jawaban;
     }
+    http->get(
+        std::move(alamat),
+        [jawaban](int, std::string isi) {
+            jawaban->isi = std::move(isi);
+            jawaban->selesai = true;
+        },
+        [jawaban](std::string) {
+            jawaban->gagal = true;
+            jawaban->selesai = true;
+        });
+    return jawaban;
+}
+
+} // namespace
+
+routine get_highscore::get_data() {
+    start_routine(batas_waktu());
+    http_client* http = runtime().services().http;
+    const std::string& dasar = runtime().services().score_url;
+    // First only the best records, through the table's index. The records of the lowest score among
+    // them may be more than fit: those the whole table would show first (the first keys) are asked for
+    // then, so that equal scores end the list as in a read of the whole table.
+    catatan_terpilih terpilih;
+    std::shared_ptr<jawaban_tabel> jawaban =
+        minta(http, alamat_teratas(dasar, data_highscore, baris_terbanyak));
     while (!jawaban->selesai) {
         co_await wait(0);
     }
-    if (jawaban->gagal) {
-        pesan(pesan_gagal);
-        tampilkan(tombol_refresh, true);
-    } else if (jawaban->isi != "null") {
-        Processjson(std::move(jawaban->isi));
+    bool dijawab = !jawaban->gagal && terpilih.baca(std::move(jawaban->isi));
+    if (dijawab && terpilih.jumlah() == baris_terbanyak) {
+        jawaban =
+            minta(http, alamat_mulai_skor(dasar, data_highscore, terpilih.skor_terendah(), baris_terbanyak));
+        while (!jawaban->selesai) {
+            co_await wait(0);
+        }
+        dijawab = !jawaban->gagal && terpilih.baca(std::move(jawaban->isi));
+    }
+    // No record to show: an empty table, or one whose records cannot be shown, is read whole, which
+    // tells the two apart as before.
+    if (dijawab && terpilih.jumlah() > 0) {
+        terbaik_ = skor_terbaik(baris_terbanyak);
+        terpilih.serahkan(terbaik_);
+        Sorting();
     } else {
-        pesan(pesan_kosong);
-        tampilkan(tombol_main, true);
+        // A server that refuses the query (no index for it, an older server): the whole table too.
+        jawaban = minta(http, alamat_tabel(dasar, data_highscore));
+        while (!jawaban->selesai) {
+            co_await wait(0);
+        }
+        if (jawaban->gagal) {
+            pesan(pesan_gagal);
+            tampilkan(tombol_refresh, true);
+        } else if (jawaban->isi != "null") {
+            Processjson(std::move(jawaban->isi));
+        } else {
+            pesan(pesan_kosong);
+            tampilkan(tombol_main, true);
+        }
     }
     stop_all_routines();
     tampilkan(progress, false);

@@ -9,11 +9,14 @@
 #include "platform/scene/scene_runtime.h"
 #include "platform/settings/settings_store.h"
 #include "scores/alamat_skor.h"
+#include "scores/tabel_skor.h"
 #include "scores/tampilkan.h"
 #include "scores/user.h"
 
 #include <charconv>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kr {
 
@@ -29,6 +32,10 @@ constexpr const char* pesan_gagal =
 constexpr const char* pesan_lambat =
     "Gagal menyimpan skor\nInternet anda mungkin tidak stabil, silahkan periksa "
     "koneksi internet anda";
+constexpr const char* pesan_terbaik_baru = "Hebat, ini skor terbaik barumu!";
+constexpr const char* pesan_terbaik_tetap = "Skor terbaikmu tetap ";
+// A conditional write that keeps meeting a newer record gives up after this many tries.
+constexpr int percobaan_terbanyak = 8;
 
 std::optional<std::int32_t> bilangan_bulat(const std::string& teks) {
     std::int32_t nilai = 0;
@@ -40,10 +47,24 @@ std::optional<std::int32_t> bilangan_bulat(const std::string& teks) {
     return nilai;
 }
 
-// Only a JSON object counts as a record: "null" (no record) and anything else do not.
-bool adalah_rekaman(std::string isi) {
+// What a record read says: whether it is a record at all (only a JSON object counts: "null", no
+// record, and anything else do not), and its score when it can be shown.
+struct rekaman_lama {
+    bool ada = false;
+    std::optional<std::int32_t> skor;
+};
+
+rekaman_lama baca_lama(std::string isi) {
     const json_read_result baca = read_json(std::move(isi));
-    return baca.ok() && baca.document().root().is_object();
+    if (!baca.ok() || !baca.document().root().is_object()) {
+        return {};
+    }
+    const std::optional<catatan_skor> c = baca_rekaman(baca.document().root());
+    return {true, c ? std::optional<std::int32_t>(c->userScore) : std::nullopt};
+}
+
+bool sukses(int status) {
+    return status >= 200 && status <= 299;
 }
 
 // Appends a name after its first successful save. A name already in the history (two presses of the save
@@ -71,7 +92,9 @@ struct simpan_skor::kiriman {
     std::string alamat;
     std::string nama;
     std::string isi;
+    std::int32_t skor = 0;
     bool nama_baru = false;
+    int percobaan = 0;
 
     // The saver, while its screen still exists.
     simpan_skor* layar() const { return hidup.expired() ? nullptr : penyimpan; }
@@ -153,34 +176,61 @@ std::shared_ptr<simpan_skor::kiriman> simpan_skor::siapkan(const std::string& na
     k->alamat = alamat_rekaman(runtime().services().score_url, nama_game, rekaman.userName);
     k->nama = rekaman.userName;
     k->isi = rekaman.json();
+    k->skor = rekaman.userScore;
     k->nama_baru = nama_baru;
     return k;
 }
 
 void simpan_skor::update_score(const std::string& nama, std::int32_t skor) {
-    tulis(siapkan(nama, skor, false));
+    baca_dulu(siapkan(nama, skor, false));
 }
 
 void simpan_skor::add_score(const std::string& nama, std::int32_t skor) {
-    std::shared_ptr<kiriman> k = siapkan(nama, skor, true);
-    if (k->http == nullptr) {
-        tulis(k);
-        return;
-    }
-    k->http->get(
-        k->alamat,
-        [k](int, std::string isi) {
-            if (!adalah_rekaman(std::move(isi))) {
-                tulis(k);
-            } else if (simpan_skor* s = k->layar()) {
-                s->gagal(pesan_nama_dipakai);
-            }
-        },
-        // A failed look-up (no network, an error status) goes on to the write, which then fails in turn.
-        [k](std::string) { tulis(k); });
+    baca_dulu(siapkan(nama, skor, true));
 }
 
-void simpan_skor::tulis(const std::shared_ptr<kiriman>& k) {
+void simpan_skor::baca_dulu(const std::shared_ptr<kiriman>& k) {
+    if (k->http == nullptr) {
+        tulis(k, {});
+        return;
+    }
+    // A failed read of a new name (no network, an error status) goes on to the write, which then fails in
+    // turn. A known name is not written unread: its record may hold a higher score.
+    auto gagal_baca = [k](std::string) {
+        if (k->nama_baru) {
+            tulis(k, {});
+        } else if (simpan_skor* s = k->layar()) {
+            s->gagal(pesan_gagal);
+        }
+    };
+    k->http->send(
+        "GET", k->alamat, {}, {"X-Firebase-ETag: true"},
+        [k, gagal_baca](http_client::answer a) {
+            if (sukses(a.status)) {
+                bandingkan(k, std::move(a.body), a.etag);
+            } else {
+                gagal_baca("HTTP " + std::to_string(a.status));
+            }
+        },
+        gagal_baca);
+}
+
+void simpan_skor::bandingkan(const std::shared_ptr<kiriman>& k, std::string isi, const std::string& etag) {
+    const rekaman_lama lama = baca_lama(std::move(isi));
+    if (k->nama_baru && lama.ada) {
+        if (simpan_skor* s = k->layar()) {
+            s->gagal(pesan_nama_dipakai);
+        }
+    } else if (lama.skor && *lama.skor >= k->skor) {
+        if (simpan_skor* s = k->layar()) {
+            s->bukan_terbaik(*lama.skor);
+        }
+    } else {
+        tulis(k, etag);
+    }
+}
+
+void simpan_skor::tulis(const std::shared_ptr<kiriman>& k, const std::string& etag) {
     auto gagal_tulis = [k](std::string) {
         if (simpan_skor* s = k->layar()) {
             s->gagal(pesan_gagal);
@@ -190,21 +240,48 @@ void simpan_skor::tulis(const std::shared_ptr<kiriman>& k) {
         gagal_tulis({});
         return;
     }
-    k->http->put(
-        k->alamat, k->isi,
-        [k](int, std::string) {
-            if (k->nama_baru && k->setelan != nullptr) {
-                tambah_riwayat(*k->setelan, k->nama);
-            }
-            if (simpan_skor* s = k->layar()) {
-                s->tersimpan();
+    // With the ETag of the record read, the write is made only if nobody has written the record since;
+    // otherwise the server answers 412 with the newer record, which is compared again.
+    std::vector<std::string> kepala;
+    if (!etag.empty()) {
+        kepala.push_back("if-match: " + etag);
+    }
+    k->http->send(
+        "PUT", k->alamat, k->isi, std::move(kepala),
+        [k, gagal_tulis, bersyarat = !etag.empty()](http_client::answer a) {
+            if (sukses(a.status)) {
+                if (k->nama_baru && k->setelan != nullptr) {
+                    tambah_riwayat(*k->setelan, k->nama);
+                }
+                if (simpan_skor* s = k->layar()) {
+                    s->tersimpan();
+                }
+            } else if (a.status == 412 && bersyarat && ++k->percobaan < percobaan_terbanyak) {
+                bandingkan(k, std::move(a.body), a.etag);
+            } else {
+                gagal_tulis({});
             }
         },
         gagal_tulis);
 }
 
 void simpan_skor::tersimpan() {
+    // A time-out message already shown stays: the notice tells that the late save went through.
+    if (notifikasi != nullptr && notifikasi->text.empty()) {
+        notifikasi->text = pesan_terbaik_baru;
+    }
     tampilkan(notifikasi_berhasil, true);
+    tampilkan(progress, false);
+    if (tombol_simpan_skor != nullptr) {
+        tombol_simpan_skor->interactable = false;
+    }
+    stop_all_routines();
+}
+
+void simpan_skor::bukan_terbaik(std::int32_t terbaik) {
+    if (notifikasi != nullptr) {
+        notifikasi->text = pesan_terbaik_tetap + std::to_string(terbaik);
+    }
     tampilkan(progress, false);
     if (tombol_simpan_skor != nullptr) {
         tombol_simpan_skor->interactable = false;

@@ -4,8 +4,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -43,7 +46,9 @@ struct transfer {
     std::string method;
     std::string url;
     std::string request_body;
+    std::vector<std::string> header_lines;
     std::string response_body;
+    std::string etag;
     bool too_large = false;
     std::size_t max_response_bytes = 0;
     CURL* easy = nullptr;
@@ -112,6 +117,23 @@ struct http_client::worker {
         return bytes;
     }
 
+    static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+        transfer& t = *static_cast<transfer*>(user);
+        const std::size_t bytes = size * count;
+        std::string_view line(data, bytes);
+        constexpr std::string_view name = "etag:";
+        if (line.size() > name.size() &&
+            std::equal(name.begin(), name.end(), line.begin(),
+                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+            line.remove_prefix(name.size());
+            const std::size_t first = line.find_first_not_of(" \t");
+            const std::size_t last = line.find_last_not_of(" \t\r\n");
+            t.etag = first == std::string_view::npos ? std::string()
+                                                     : std::string(line.substr(first, last - first + 1));
+        }
+        return bytes;
+    }
+
     void begin(std::unique_ptr<transfer> t) {
         t->max_response_bytes = max_response_bytes;
         t->easy = curl_easy_init();
@@ -129,18 +151,23 @@ struct http_client::worker {
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &worker::on_data);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &worker::on_header);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
         curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        for (const std::string& line : t->header_lines) {
+            t->headers = curl_slist_append(t->headers, line.c_str());
+        }
         if (t->method == "PUT") {
             t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
             // No "Expect: 100-continue" round trip before large bodies.
             t->headers = curl_slist_append(t->headers, "Expect:");
-            curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request_body.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request_body.data());
         } else {
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {
             t->code = CURLE_FAILED_INIT;
             done.push_back(std::move(t));
@@ -225,22 +252,40 @@ http_client::http_client(options opts) : worker_(std::make_unique<worker>(opts.m
 
 http_client::~http_client() = default;
 
+namespace {
+
+// The answer handler of get() and put(): 2xx to on_done, any other status to on_fail.
+http_client::answer_handler only_success(http_client::done_handler on_done,
+                                         http_client::fail_handler on_fail) {
+    return [on_done = std::move(on_done), on_fail = std::move(on_fail)](http_client::answer a) {
+        if (a.status < 200 || a.status > 299) {
+            on_fail("HTTP " + std::to_string(a.status) + ": " + error_detail(a.body));
+        } else {
+            on_done(a.status, std::move(a.body));
+        }
+    };
+}
+
+} // namespace
+
 void http_client::get(std::string url, done_handler on_done, fail_handler on_fail) {
-    start("GET", std::move(url), {}, std::move(on_done), std::move(on_fail));
+    send("GET", std::move(url), {}, {}, only_success(std::move(on_done), on_fail), on_fail);
 }
 
 void http_client::put(std::string url, std::string json_body, done_handler on_done, fail_handler on_fail) {
-    start("PUT", std::move(url), std::move(json_body), std::move(on_done), std::move(on_fail));
+    send("PUT", std::move(url), std::move(json_body), {}, only_success(std::move(on_done), on_fail), on_fail);
 }
 
-void http_client::start(std::string method, std::string url, std::string body, done_handler on_done,
-                        fail_handler on_fail) {
+void http_client::send(std::string method, std::string url, std::string body,
+                       std::vector<std::string> header_lines, answer_handler on_answer,
+                       fail_handler on_fail) {
     auto t = std::make_unique<transfer>();
     t->id = next_id_++;
     t->method = std::move(method);
     t->url = std::move(url);
     t->request_body = std::move(body);
-    handlers_.emplace(t->id, handlers{std::move(on_done), std::move(on_fail)});
+    t->header_lines = std::move(header_lines);
+    handlers_.emplace(t->id, handlers{std::move(on_answer), std::move(on_fail)});
     worker_->submit(std::move(t));
 }
 
@@ -260,10 +305,8 @@ void http_client::poll() {
                 error.append(": ").append(t->error_buffer);
             }
             h.on_fail(std::move(error));
-        } else if (t->status < 200 || t->status > 299) {
-            h.on_fail("HTTP " + std::to_string(t->status) + ": " + error_detail(t->response_body));
         } else {
-            h.on_done(static_cast<int>(t->status), std::move(t->response_body));
+            h.on_answer(answer{static_cast<int>(t->status), std::move(t->response_body), std::move(t->etag)});
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace kr {
 
@@ -39,6 +40,14 @@ class http_client {
     using done_handler = std::function<void(int status, std::string body)>;
     using fail_handler = std::function<void(std::string error)>;
 
+    // An answer of any status, with the value of its ETag header ("" when it has none).
+    struct answer {
+        int status = 0;
+        std::string body;
+        std::string etag;
+    };
+    using answer_handler = std::function<void(answer)>;
+
     struct options {
         // A larger answer fails instead of filling memory (a high-score table of a million records is
         // about 50 MB).
@@ -54,6 +63,14 @@ class http_client {
     void get(std::string url, done_handler on_done, fail_handler on_fail);
     // Sends json_body with the content type application/json.
     void put(std::string url, std::string json_body, done_handler on_done, fail_handler on_fail);
+    // A GET or PUT with extra header lines ("if-match: ...") whose answer is handed over whatever its
+    // status (a 412 of a conditional write carries the current value): on_fail runs only for a network
+    // failure or an answer that is too large.
+    //
+    //     http.send("GET", url, {}, {"X-Firebase-ETag: true"},
+    //               [](http_client::answer a) { /* a.status, a.body, a.etag */ }, on_fail);
+    void send(std::string method, std::string url, std::string body, std::vector<std::string> header_lines,
+              answer_handler on_answer, fail_handler on_fail);
 
     // Runs the callbacks of every request that has finished since the last call. Main thread only; the
     // callbacks may start new requests.
@@ -66,11 +83,9 @@ class http_client {
 
   private:
     struct handlers {
-        done_handler on_done;
+        answer_handler on_answer;
         fail_handler on_fail;
     };
-    void start(std::string method, std::string url, std::string body, done_handler on_done,
-               fail_handler on_fail);
 
     std::unique_ptr<worker> worker_;
     std::unordered_map<std::uint64_t, handlers> handlers_;

@@ -18,10 +18,12 @@ extern char** environ;
 namespace kr::testing {
 
 // A program run as a process of its own, with its standard input and output on pipes and its standard
-// error left to the test's. Its environment is the test's, without KENAL_RUPIAH_SCORE_URL, plus `env`.
+// error left to the test's, or written to the file `galat`. Its environment is the test's, without
+// KENAL_RUPIAH_SCORE_URL, plus `env`.
 class proses {
   public:
-    proses(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    proses(std::vector<std::string> args, const std::vector<std::string>& env = {},
+           const std::string& galat = "") {
         int masuk[2] = {-1, -1};
         int keluar[2] = {-1, -1};
         if (pipe2(masuk, O_CLOEXEC) != 0 || pipe2(keluar, O_CLOEXEC) != 0) {
@@ -31,6 +33,10 @@ class proses {
         posix_spawn_file_actions_init(&aksi);
         posix_spawn_file_actions_adddup2(&aksi, masuk[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&aksi, keluar[1], STDOUT_FILENO);
+        if (!galat.empty()) {
+            posix_spawn_file_actions_addopen(&aksi, STDERR_FILENO, galat.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         std::vector<std::string> lingkungan;
         for (char** e = environ; *e != nullptr; ++e) {
             if (!std::string_view(*e).starts_with("KENAL_RUPIAH_SCORE_URL=")) {

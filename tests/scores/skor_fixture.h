@@ -31,16 +31,19 @@ class skor_fixture : public komponen_fixture {
         rt.services().score_url = server->base_address();
     }
 
-    // Steps frames a millisecond apart in real time until no request is in flight (at most five seconds),
-    // then one more, in which a routine that waited for the answer goes on.
+    // Steps frames a millisecond apart in real time until no request has been in flight for three frames
+    // in a row (at most five seconds): a routine that waited for an answer has gone on by then, and one
+    // that asks again (the high-score panel's second query, a retried write) has been waited for too.
     void tunggu_jaringan() {
         const auto batas = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (http.pending() > 0 && std::chrono::steady_clock::now() < batas) {
+        for (int diam = 0; diam < 3 && std::chrono::steady_clock::now() < batas;) {
             step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            diam = http.pending() > 0 ? 0 : diam + 1;
+            if (diam == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         EXPECT_EQ(http.pending(), 0u) << "a request did not finish";
-        step();
     }
     // Frames until `selesai` holds or five seconds of real time have passed.
     template <class F> bool langkah_sampai(F selesai) {
