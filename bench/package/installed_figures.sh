@@ -9,6 +9,8 @@
 # Usage: bench/package/installed_figures.sh [DEB]   (run it under xvfb-run -a; default DEB: build/package/)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=bench/package/idle_cpu.sh
+source bench/package/idle_cpu.sh
 deb=$(realpath "${1:-$(ls build/package/kenal-rupiah_*.deb)}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,24 +34,9 @@ echo "== resident memory of the menu, 600 frames"
 /usr/bin/time -v "$game" --scene main --frames 600 --data-dir "$data" 2>&1 | grep "Maximum resident"
 
 echo "== CPU while idle, 30 s, after 3 s to settle"
-ticks=$(getconf CLK_TCK)
-idle() { # NAME COMMAND...
-    local name=$1 pid before after
-    shift
-    "$@" >/dev/null 2>&1 &
-    pid=$!
-    sleep 3
-    before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-    sleep 30
-    after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    awk -v n="$name" -v a="$before" -v b="$after" -v t="$ticks" \
-        'BEGIN { printf "%-16s %5.2f %% of one core\n", n, 100 * (b - a) / t / 30 }'
-}
 for scene in main mata_uang materi nilai_tertinggi; do
     mkdir -p "$work/data_$scene"
-    idle "$scene" "$game" --scene "$scene" --data-dir "$work/data_$scene" &
+    idle_cpu "$scene" 30 "$game" --scene "$scene" --data-dir "$work/data_$scene" &
 done
 wait
 

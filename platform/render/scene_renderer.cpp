@@ -17,6 +17,7 @@ namespace kr {
 namespace {
 
 constexpr std::size_t layout_entries = 512;
+constexpr std::size_t field_width_entries = 64;
 // No screen shows more text than this in one label, and no letter larger; scene data that asks for more
 // (a pasted name of a megabyte, a font size typed with extra zeros) is cut here, not laid out for seconds.
 constexpr std::size_t longest_text = 8192;
@@ -117,7 +118,7 @@ vertical_align vertical_of(text_align a) {
 scene_renderer::scene_renderer(SDL_Renderer* renderer, const std::filesystem::path& images_dir,
                                font_chain fonts_found)
     : renderer_(renderer), fonts_(std::move(fonts_found)), images_(renderer, images_dir),
-      texts_(renderer, fonts_), layouts_(layout_entries) {
+      texts_(renderer, fonts_), layouts_(layout_entries), field_widths_(field_width_entries) {
     if (!fonts_.usable()) {
         log_line("render", "no font found (Andika, DejaVu Sans or Noto Sans); texts are not drawn");
     }
@@ -536,14 +537,7 @@ void scene_renderer::draw_input(const object& obj, const input_field& field, con
     const color tint =
         empty ? color{placeholder_grey.r, placeholder_grey.g, placeholder_grey.b, field.tint.a} : field.tint;
     // One line; when it is wider than the field, its end (where typing happens) stays in view.
-    float text_width = 0.0f;
-    if (!shown.empty()) {
-        for (const text_paragraph& p : parse_markup(shown, color{}, mode)) {
-            for (const text_span& s : p) {
-                text_width += fonts_.width(s.text, px);
-            }
-        }
-    }
+    const float text_width = field_text_width(shown, mode, px);
     const float overflow = std::max(0.0f, text_width - inner.width);
     push_clip(inner);
     add_text(shown, mode, tint, px, font_weight::regular,
@@ -558,6 +552,25 @@ void scene_renderer::draw_input(const object& obj, const input_field& field, con
                                   field.tint});
     }
     pop_clip();
+}
+
+float scene_renderer::field_text_width(std::string_view shown, markup_mode mode, int pixel_size) {
+    if (shown.empty()) {
+        return 0.0f;
+    }
+    std::string key = std::to_string(pixel_size);
+    key.push_back(mode == markup_mode::rich ? 'r' : 'p');
+    key.append(shown);
+    if (const float* known = field_widths_.find(key, frame_)) {
+        return *known;
+    }
+    float width = 0.0f;
+    for (const text_paragraph& p : parse_markup(shown, color{}, mode)) {
+        for (const text_span& s : p) {
+            width += fonts_.width(s.text, pixel_size);
+        }
+    }
+    return field_widths_.insert(key, width, 1, frame_);
 }
 
 void scene_renderer::draw_video(const video_player& v, const pixel_rect& area) {

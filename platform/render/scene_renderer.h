@@ -67,6 +67,8 @@ class scene_renderer {
     // Whether the label's text cannot reach the visible area, known without laying it out.
     bool label_out_of_view(const label& l, const pixel_rect& area, int pixel_size) const;
     void draw_input(const object& obj, const input_field& field, const pixel_rect& area);
+    // The width of a field's one line of text (cached: a field at rest is measured once, not every frame).
+    float field_text_width(std::string_view shown, markup_mode mode, int pixel_size);
     void draw_slider(const slider& s, const pixel_rect& area);
     void draw_video(const video_player& v, const pixel_rect& area);
     void draw_world_picture(const object& obj, const std::string& picture, color tint, vec2 size,
@@ -94,6 +96,7 @@ class scene_renderer {
     image_cache images_;
     text_cache texts_;
     lru_cache<text_block> layouts_;
+    lru_cache<float> field_widths_;
     // One streaming texture per video player on screen, updated when its picture changes.
     struct video_texture {
         texture_ptr texture;
