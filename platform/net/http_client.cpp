@@ -89,6 +89,11 @@ struct http_client::worker {
         curl_multi_wakeup(multi);
     }
 
+    bool wait_finished(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return finished_cv.wait_for(lock, limit, [this] { return !finished.empty(); });
+    }
+
     std::vector<std::unique_ptr<transfer>> take_finished() {
         std::lock_guard<std::mutex> lock(mutex);
         return std::exchange(finished, {});
@@ -192,11 +197,14 @@ struct http_client::worker {
             curl_multi_perform(multi, &running);
             collect();
             if (!done.empty()) {
-                std::lock_guard<std::mutex> lock(mutex);
-                for (std::unique_ptr<transfer>& t : done) {
-                    finished.push_back(std::move(t));
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    for (std::unique_ptr<transfer>& t : done) {
+                        finished.push_back(std::move(t));
+                    }
                 }
                 done.clear();
+                finished_cv.notify_all();
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
@@ -217,6 +225,7 @@ struct http_client::worker {
     bool stopping = false;
     std::vector<std::unique_ptr<transfer>> incoming;
     std::vector<std::unique_ptr<transfer>> finished;
+    std::condition_variable finished_cv;
 };
 
 http_client::http_client() : http_client(options{}) {}
@@ -242,6 +251,10 @@ void http_client::start(std::string method, std::string url, std::string body, d
     t->request_body = std::move(body);
     handlers_.emplace(t->id, handlers{std::move(on_done), std::move(on_fail)});
     worker_->submit(std::move(t));
+}
+
+bool http_client::wait_for_answer(std::chrono::milliseconds limit) {
+    return worker_->wait_finished(limit);
 }
 
 void http_client::poll() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,10 @@ class http_client {
 
     // Requests whose callback has not run yet.
     std::size_t pending() const { return handlers_.size(); }
+
+    // Blocks until a request has finished and waits for poll(), or until `limit` has passed; true when one
+    // waits. For a headless run's explicit wait for the network: frames themselves never wait.
+    bool wait_for_answer(std::chrono::milliseconds limit);
 
     struct worker;
 

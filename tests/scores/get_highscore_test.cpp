@@ -203,7 +203,7 @@ TEST_F(get_highscore_test, no_answer_in_ten_seconds_times_out_and_a_late_table_s
     rt.services().score_url = tertahan.alamat();
     buka();
     const double dibuka = rt.time();
-    ASSERT_TRUE(langkah_sampai([&] { return tertahan.diterima() == 1; }));
+    ASSERT_TRUE(tertahan.tunggu_diterima(1));
     while (rt.time() < dibuka + 9.9) {
         step();
     }
@@ -225,7 +225,7 @@ TEST_F(get_highscore_test, a_table_that_arrives_after_the_panel_was_hidden_adds_
     server_tertahan tertahan(R"({"a":{"userName":"Ani","userScore":7}})");
     rt.services().score_url = tertahan.alamat();
     buka();
-    ASSERT_TRUE(langkah_sampai([&] { return tertahan.diterima() == 1; }));
+    ASSERT_TRUE(tertahan.tunggu_diterima(1));
     at("Canvas/panel").set_active(false);
     tertahan.lepas();
     tunggu_jaringan();

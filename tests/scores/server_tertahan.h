@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -62,7 +62,16 @@ class server_tertahan {
         lepas_cv_.notify_all();
     }
     // Requests read whole so far.
-    int diterima() const { return diterima_; }
+    int diterima() const {
+        std::lock_guard<std::mutex> kunci(mutex_);
+        return diterima_;
+    }
+    // Waits until `n` requests have been read whole (another process may be sending them); false when
+    // they have not come after ten seconds.
+    bool tunggu_diterima(int n) const {
+        std::unique_lock<std::mutex> kunci(mutex_);
+        return diterima_cv_.wait_for(kunci, std::chrono::seconds(10), [&] { return diterima_ >= n; });
+    }
 
   private:
     void terima() {
@@ -113,8 +122,9 @@ class server_tertahan {
                 perlu = akhir + 4 + panjang;
             }
         }
-        ++diterima_;
         std::unique_lock<std::mutex> kunci(mutex_);
+        ++diterima_;
+        diterima_cv_.notify_all();
         lepas_cv_.wait(kunci, [this] { return dilepas_ || berhenti_; });
         if (dilepas_) {
             kunci.unlock();
@@ -128,11 +138,12 @@ class server_tertahan {
     int port_ = 0;
     std::thread penerima_;
     std::vector<std::thread> sambungan_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable lepas_cv_;
+    mutable std::condition_variable diterima_cv_;
     bool dilepas_ = false;
     bool berhenti_ = false;
-    std::atomic<int> diterima_{0};
+    int diterima_ = 0;
 };
 
 } // namespace kr::testing

@@ -203,7 +203,7 @@ TEST_F(simpan_skor_test, no_answer_in_ten_seconds_times_out_and_a_late_answer_st
     buka();
     simpan("Citra");
     const double ditekan = rt.time();
-    ASSERT_TRUE(langkah_sampai([&] { return tertahan.diterima() == 1; }));
+    ASSERT_TRUE(tertahan.tunggu_diterima(1));
     while (rt.time() < ditekan + 9.9) {
         step();
     }

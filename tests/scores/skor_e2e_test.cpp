@@ -101,11 +101,11 @@ class permainan {
         ASSERT_TRUE(aktif("Canvas/hasil_akhir"));
         ASSERT_EQ(teks("Canvas/hasil_akhir/papan_hasil/skor_akhir"), "5");
     }
-    // Types a name on the final screen and saves; half a second later the answer has come.
+    // Types a name on the final screen and saves, then waits until the server's answers are in.
     void simpan_nama(const std::string& nama) {
         lakukan("type " + simpan + "/kotak_nama/isian " + nama);
         lakukan("tap " + simpan + "/tombol_simpan");
-        lakukan("wait 0.5");
+        lakukan("settle");
     }
 
   private:
@@ -159,11 +159,11 @@ TEST(skor_e2e, saves_refuses_and_fails_as_the_player_sees_it_against_kenal_rupia
 
         // The final screen's own ranking, then the high-score scene.
         game.lakukan("tap " + panel + "/tab_peringkat");
-        game.lakukan("wait 0.5");
+        game.lakukan("settle");
         EXPECT_EQ(game.nilai("get " + panel + "/peringkat get_highscore users"),
                   (nlohmann::json{"Ani", "Budi Santoso", "Siapa aku ?"}));
         game.lakukan("load nilai_tertinggi");
-        game.lakukan("wait 0.5");
+        game.lakukan("settle");
         EXPECT_EQ(game.nilai("get Canvas/papan/kuis get_highscore scores"), (nlohmann::json{90, 5, 5}));
         EXPECT_EQ(game.teks("Canvas/papan/kuis/daftar/isi/baris_teratas(Clone)/nama"), "Ani");
 
@@ -183,7 +183,7 @@ TEST(skor_e2e, without_an_address_the_game_keeps_its_scores_on_a_server_of_its_o
         permainan game(data.path().string());
         // No scores yet: the message and the play button, no refresh.
         game.lakukan("load nilai_tertinggi");
-        game.lakukan("wait 0.5");
+        game.lakukan("settle");
         EXPECT_EQ(game.teks("Canvas/papan/kuis/notifikasi"),
                   "Belum ada nilai tertinggi, mainkan dan menjadi yang pertama");
         EXPECT_TRUE(game.aktif("Canvas/papan/kuis/tombol_main"));
@@ -208,7 +208,7 @@ TEST(skor_e2e, without_an_address_the_game_keeps_its_scores_on_a_server_of_its_o
     permainan game(data.path().string());
     game.lakukan("load nilai_tertinggi");
     game.lakukan("tap Canvas/papan/tab_tukar_uang");
-    game.lakukan("wait 0.5");
+    game.lakukan("settle");
     const nlohmann::json isi = game.nilai("dump Canvas/papan/tukar_uang/daftar/isi");
     ASSERT_EQ(isi["children"].size(), 10u);
     for (std::size_t i = 0; i < 10; ++i) {
@@ -255,8 +255,8 @@ TEST(skor_e2e, a_server_that_never_answers_gives_the_time_out_messages_after_ten
     game.selesaikan_kuis();
     game.lakukan("type " + simpan + "/kotak_nama/isian Dewi");
     game.lakukan("tap " + simpan + "/tombol_simpan");
+    ASSERT_TRUE(diam.tunggu_diterima(1));
     game.lakukan("wait 9.9");
-    EXPECT_EQ(diam.diterima(), 1);
     EXPECT_EQ(game.teks(simpan + "/notifikasi"), "");
     EXPECT_TRUE(game.aktif(simpan + "/progress"));
     game.lakukan("wait 0.2");
@@ -266,6 +266,7 @@ TEST(skor_e2e, a_server_that_never_answers_gives_the_time_out_messages_after_ten
     EXPECT_FALSE(game.aktif(simpan + "/progress"));
 
     game.lakukan("load nilai_tertinggi");
+    ASSERT_TRUE(diam.tunggu_diterima(2));
     game.lakukan("wait 10.1");
     EXPECT_EQ(
         game.teks("Canvas/papan/kuis/notifikasi"),
