@@ -13,15 +13,4 @@ class video_req : public component {
     void on_press() override;
 };
 
-// Shows the rewarded video, whatever "ads" holds, so a window can be renewed: when it starts (`onload`),
-// when a press of its object ends, or through `loadvideo`.
-class video_show : public component {
-  public:
-    bool onload = false;
-
-    void start() override;
-    void on_release() override;
-    void loadvideo();
-};
-
 } // namespace kr

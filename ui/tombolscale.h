@@ -4,18 +4,6 @@
 
 namespace kr {
 
-// Darkens a pressable scene object while it is held: `tekan` tints it (0.8, 0.8, 0.8, 1) and `normal`
-// plain white, on the object's sprite, or with `triD` on its 3D mesh's material.
-class tombolgelap : public component {
-  public:
-    bool triD = false;
-
-    void on_press() override { tekan(); }
-    void on_release() override { normal(); }
-    void tekan();
-    void normal();
-};
-
 // Shrinks an on-screen control while a pointer holds it down, or with `pencet_gepeng` squashes it wider
 // and flatter, by the factor `scale` (0 stands for 1.2). The release returns it to the scale it had when
 // the component started (`Xawal`, `Yawal`); depth is always 1.

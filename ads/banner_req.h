@@ -48,27 +48,4 @@ const std::vector<std::pair<std::string, banner_req::size>>& nama_size();
 std::string nama_dari(banner_req::pos p);
 std::string nama_dari(banner_req::size s);
 
-// Shows the banner the ad manager holds, when it starts (`onload`) or when its object is pressed, while
-// ads are on.
-class banner_show : public component {
-  public:
-    bool onload = false;
-
-    void start() override;
-    void on_press() override;
-};
-
-// Takes the banner away, whatever "ads" holds: when it starts (`onload`), when its object is pressed,
-// every frame (`loop`), or through `destroy_banner`.
-class banner_destroy : public component {
-  public:
-    bool onload = false;
-    bool loop = false;
-
-    void start() override;
-    void on_press() override;
-    void update() override;
-    void destroy_banner();
-};
-
 } // namespace kr

@@ -1,4 +1,4 @@
-#include "shell/pindah_scene.h"
+#include "shell/loading.h"
 
 #include "core/kunci_setelan.h"
 #include "platform/scene/scene_runtime.h"
@@ -6,10 +6,6 @@
 #include "shell/setelan.h"
 
 namespace kr {
-
-void opening::open_scene() {
-    runtime().load_scene(scene_name);
-}
 
 void loading::start() {
     start_routine(muat());
@@ -26,14 +22,6 @@ routine loading::muat() {
     }
     co_await wait(jeda);
     runtime().load_scene(load);
-}
-
-void open_scene::open() {
-    runtime().load_scene(scene_name);
-}
-
-void open_scene::open_scene_baru(const std::string& scene) {
-    runtime().load_scene(scene);
 }
 
 } // namespace kr

@@ -1,33 +1,12 @@
-#include "ui/tombol.h"
+#include "ui/tombolscale.h"
 
-#include "platform/controls/graphic.h"
 #include "platform/scene/object.h"
 
 namespace kr {
 
 namespace {
-
 constexpr float skala_bawaan = 1.2f;
-
-void warnai(const tombolgelap& t, color warna) {
-    if (t.triD) {
-        if (mesh* m = t.owner().get<mesh>()) {
-            m->material_color = warna;
-        }
-    } else if (sprite* s = t.owner().get<sprite>()) {
-        s->tint = warna;
-    }
-}
-
 } // namespace
-
-void tombolgelap::tekan() {
-    warnai(*this, {0.8f, 0.8f, 0.8f, 1.0f});
-}
-
-void tombolgelap::normal() {
-    warnai(*this, {1.0f, 1.0f, 1.0f, 1.0f});
-}
 
 void tombolscale::start() {
     const vec3 s = owner().local_scale();

@@ -1,4 +1,4 @@
-#include "ads/pemicu_banner.h"
+#include "ads/banner_req.h"
 
 #include "ads/iklan.h"
 #include "ads/myads.h"
@@ -66,36 +66,6 @@ void banner_req::minta() {
         m->sizebaner = nama_dari(sizebanner);
         m->reqbanner();
     }
-}
-
-void banner_show::start() {
-    panggil_jika_iklan_menyala(*this, onload, &myads::showbanner);
-}
-
-void banner_show::on_press() {
-    panggil_jika_iklan_menyala(*this, !onload, &myads::showbanner);
-}
-
-void banner_destroy::start() {
-    if (onload) {
-        destroy_banner();
-    }
-}
-
-void banner_destroy::on_press() {
-    if (!onload) {
-        destroy_banner();
-    }
-}
-
-void banner_destroy::update() {
-    if (loop) {
-        destroy_banner();
-    }
-}
-
-void banner_destroy::destroy_banner() {
-    panggil_myads(*this, &myads::destroybanner);
 }
 
 } // namespace kr
