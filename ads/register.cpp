@@ -4,6 +4,7 @@
 #include "ads/banner_req.h"
 #include "ads/banner_show.h"
 #include "ads/gembok.h"
+#include "ads/gembok1.h"
 #include "ads/inters_destroy.h"
 #include "ads/inters_req.h"
 #include "ads/inters_show.h"
