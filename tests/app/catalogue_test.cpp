@@ -5,7 +5,7 @@
 #include "platform/scene/catalogue.h"
 #include "platform/scene/registry.h"
 
-#include "tests/scores/proses.h"
+#include "tests/support/proses.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

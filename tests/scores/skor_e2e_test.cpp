@@ -1,8 +1,9 @@
 // The high scores in the real game: the headless executable over a pipe, against a real kenal-rupiah-skor,
 // against the server the game starts for itself, and against a server that never answers.
-#include "tests/scores/proses.h"
 #include "tests/scores/server_tertahan.h"
 #include "tests/server/raw_http.h"
+#include "tests/support/percakapan.h"
+#include "tests/support/proses.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -54,34 +55,11 @@ class server_skor {
 };
 
 // One headless run of the game, driven command by command.
-class permainan {
+class permainan : public percakapan {
   public:
     permainan(const std::string& data, const std::vector<std::string>& tambahan = {},
               const std::vector<std::string>& env = {})
-        : proses_(argumen(data, tambahan), env) {}
-    ~permainan() {
-        if (!selesai_) {
-            proses_.tulis("");
-        }
-    }
-
-    std::string tanya(const std::string& perintah) {
-        proses_.tulis(perintah + "\n");
-        return proses_.baris();
-    }
-    nlohmann::json nilai(const std::string& perintah) {
-        const std::string jawaban = tanya(perintah);
-        nlohmann::json j = nlohmann::json::parse(jawaban, nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << perintah << " -> " << jawaban;
-        return j;
-    }
-    void lakukan(const std::string& perintah) { EXPECT_EQ(tanya(perintah), "ok") << perintah; }
-    std::string teks(const std::string& jalur) { return nilai("text " + jalur).get<std::string>(); }
-    bool aktif(const std::string& jalur) { return nilai("active " + jalur).get<bool>(); }
-    int selesai() {
-        selesai_ = true;
-        return proses_.tunggu_selesai();
-    }
+        : percakapan(argumen(data, tambahan), env) {}
 
     // A quiz with one right answer (5 points) and then five lives lost: the final screen.
     void selesaikan_kuis() {
@@ -116,8 +94,6 @@ class permainan {
         a.insert(a.end(), tambahan.begin(), tambahan.end());
         return a;
     }
-    proses proses_;
-    bool selesai_ = false;
 };
 
 TEST(skor_e2e, saves_refuses_and_fails_as_the_player_sees_it_against_kenal_rupiah_skor) {
