@@ -70,8 +70,9 @@ std::string game::score_address() {
     if (set) {
         return alamat_dasar(*set);
     }
-    score_server_ = std::make_unique<score_server>(
-        score_server::settings{.db_path = (data_dir_ / "skor.db").string(), .move_broken_db_aside = true});
+    // One child's game sends a request now and then: two threads serve it, where a classroom server has 64.
+    score_server_ = std::make_unique<score_server>(score_server::settings{
+        .db_path = (data_dir_ / "skor.db").string(), .threads = 2, .move_broken_db_aside = true});
     if (!score_server_->start()) {
         log_line("scores", "no score server of its own: " + score_server_->error());
         return {};

@@ -94,7 +94,9 @@ void get_highscore::Processjson(std::string text) {
     // The panel takes the best records only once the whole body has been read: a body found broken
     // partway shows the loading failure, not the rows of its first part.
     skor_terbaik terbaik(baris_terbanyak);
-    if (baca_catatan(std::move(text), [&terbaik](const catatan_skor& c) { terbaik.tambah(c); })) {
+    if (baca_catatan(
+            std::move(text), [&terbaik](const catatan_skor& c) { terbaik.tambah(c); },
+            [&] { terbaik = skor_terbaik(baris_terbanyak); })) {
         terbaik_ = std::move(terbaik);
         Sorting();
         return;

@@ -28,9 +28,11 @@ std::optional<catatan_skor> baca_rekaman(json_ref rekaman);
 // array, which is how the server sends a table whose names are all small integers; empty slots (null) are
 // skipped. A record that cannot be shown is skipped as well, so one bad record can neither stop the table
 // nor empty it. Only one record is read at a time: a name handed over is valid during the call only.
+// When a key of the body stands twice, `mulai_lagi` is called: everything handed over so far must be
+// forgotten, and the records come again from the first, the repeated key once, with its last record.
 // False when the body is not JSON, or is JSON but no table. A body found broken partway has had the
 // records before the break handed over: they must then be discarded.
-template <class F> bool baca_catatan(std::string isi, F&& terima) {
+template <class F, class G> bool baca_catatan(std::string isi, F&& terima, G&& mulai_lagi) {
     return read_json_members(
         std::move(isi),
         [&terima](std::string_view, json_ref rekaman) {
@@ -38,7 +40,7 @@ template <class F> bool baca_catatan(std::string isi, F&& terima) {
                 terima(*c);
             }
         },
-        nullptr);
+        mulai_lagi, nullptr);
 }
 
 // A record kept among the best, with its own copy of the name.

@@ -2,6 +2,7 @@
 #include "server/score_server.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -20,13 +21,19 @@ Realtime Database REST interface (GET, PUT and DELETE of /<path>.json).
   --listen ADDR:PORT   where to listen (default 127.0.0.1:0; port 0 picks a free
                        port). The first line on standard output tells the address.
   --max-body BYTES     the largest PUT body accepted (default 16777216)
-  --threads N          connections served at once (default 64)
+  --threads N          requests worked on at once (default 64); a connection
+                       that is idle or still sending its request holds none
   --busy-timeout MS    how long to wait for a database that another program
                        holds locked (default 5000)
   --quiet              no access log on standard error
   --help               this text
 
-SIGINT or SIGTERM stops the server after the requests being served.
+A request must arrive whole within 5 s. Headers over 16 KiB or 100 lines are
+refused (431), bodies over --max-body however sent (413), a PUT without a
+Content-Length or chunked body (411); every refusal closes its connection.
+
+SIGINT or SIGTERM stops the server after the requests being worked on; other
+connections are dropped.
 )";
 
 bool parse_number(std::string_view text, long long min, long long max, long long& out) {
@@ -115,6 +122,14 @@ int main(int argc, char** argv) {
     }
     if (config.db_path.empty()) {
         return fail("--db FILE is required (see --help)");
+    }
+
+    // Every connection and each thread's event loop takes file descriptors: allow as many as the system
+    // lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // Signals go to the thread that waits for them below, not to the server's threads.

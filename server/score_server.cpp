@@ -2,85 +2,46 @@
 
 #include "platform/device/log.h"
 #include "platform/json/json_writer.h"
-#include "server/growing_thread_pool.h"
+#include "server/http_listener.h"
+#include "server/http_routes.h"
 #include "server/rest_path.h"
 #include "server/tree_json.h"
 #include "server/tree_store.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
-#include <atomic>
 #include <csignal>
 #include <ctime>
 
 namespace kr {
 
-// cpp-httplib's server, with a listen queue long enough for a burst of connections (the library asks for
-// only 5).
-class http_listener : public httplib::Server {
-  public:
-    void widen_backlog() { ::listen(svr_sock_, SOMAXCONN); }
-    std::atomic<bool> finished{false};
-};
-
 namespace {
 
 constexpr const char* json_type = "application/json; charset=utf-8";
 
-thread_local std::chrono::steady_clock::time_point request_started{};
-
-void answer(httplib::Response& res, int status, std::string body) {
-    res.status = status;
-    res.body = std::move(body);
-    res.set_header("Content-Type", json_type);
+http_answer answer(int status, std::string body) {
+    return {status, std::move(body), {{"Content-Type", json_type}}};
 }
 
-void answer_error(httplib::Response& res, int status, std::string_view message) {
-    answer(res, status, json_writer().begin_object().key("error").string(message).end_object().take());
+http_answer answer_error(int status, std::string_view message) {
+    return answer(status, json_writer().begin_object().key("error").string(message).end_object().take());
 }
 
-void answer_store(httplib::Response& res, store_answer result) {
+http_answer answer_store(store_answer result) {
     switch (result.result) {
     case store_answer::outcome::ok:
-        answer(res, 200, std::move(result.body));
-        return;
+        return answer(200, std::move(result.body));
     case store_answer::outcome::busy:
-        answer_error(res, 503,
-                     "The database is locked by another program; nothing was changed. " + result.body);
-        return;
+        return answer_error(503,
+                            "The database is locked by another program; nothing was changed. " + result.body);
     case store_answer::outcome::failed:
-        answer_error(res, 500, "Internal error: " + result.body);
-        return;
+        break;
     }
+    return answer_error(500, "Internal error: " + result.body);
 }
 
-// An answer given before the body was read leaves the body in the connection; ask the client to close it
-// rather than let the server read the body as the next request.
-void close_if_body_unread(const httplib::Request& req, httplib::Response& res) {
-    std::string length = req.get_header_value("Content-Length");
-    if ((!length.empty() && length != "0") || req.has_header("Transfer-Encoding")) {
-        res.set_header("Connection", "close");
-    }
-}
-
-bool served_method(const std::string& method) {
-    return method == "GET" || method == "PUT" || method == "DELETE";
-}
-
-bool known_method(const std::string& method) {
-    for (const char* m :
-         {"GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI"}) {
-        if (method == m) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void answer_method_not_allowed(httplib::Response& res) {
-    res.set_header("Allow", "GET, PUT, DELETE");
-    answer_error(res, 405, "Method not allowed: the score server answers GET, PUT and DELETE.");
+http_answer answer_method_not_allowed() {
+    http_answer a = answer_error(405, "Method not allowed: the score server answers GET, PUT and DELETE.");
+    a.fields.emplace_back("Allow", "GET, PUT, DELETE");
+    return a;
 }
 
 // The request line as it can be shown in a log: bytes outside printable ASCII as \xNN.
@@ -112,20 +73,73 @@ std::string utc_now() {
     return text;
 }
 
-void log_request(const httplib::Request& req, const httplib::Response& res) {
-    std::string line = utc_now() + " " + printable(req.method) + " " + printable(req.target) + " " +
-                       std::to_string(res.status);
-    if (request_started != std::chrono::steady_clock::time_point{}) {
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request_started)
-                .count();
-        char took[32];
-        std::snprintf(took, sizeof took, " %.2f ms", ms);
-        line += took;
-        request_started = {};
+void log_request(const http_head* head, int status, std::optional<std::chrono::nanoseconds> took) {
+    std::string line = utc_now() + " " + printable(head ? head->method : "") + " " +
+                       printable(head ? head->target : "") + " " + std::to_string(status);
+    if (took) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %.2f ms",
+                      std::chrono::duration<double, std::milli>(*took).count());
+        line += text;
     }
     log_line("server", line);
 }
+
+// The REST interface over the tree store.
+class score_routes : public http_routes {
+  public:
+    score_routes(tree_store& store, score_server::access_log log) : store_(store), log_(log) {}
+
+    std::optional<http_answer> answer_head(const http_head& head) override {
+        if (head.method != "GET" && head.method != "PUT" && head.method != "DELETE") {
+            return answer_method_not_allowed();
+        }
+        rest_target target = parse_rest_target(head.target);
+        if (!target.ok()) {
+            return answer_error(target.status, target.error);
+        }
+        if (head.method == "GET") {
+            return answer_store(store_.read(target.path));
+        }
+        if (head.method == "DELETE") {
+            return answer_store(store_.write(target.path, json_ref()));
+        }
+        return std::nullopt;
+    }
+
+    http_answer answer_body(const http_head& head, std::string text) override {
+        rest_target target = parse_rest_target(head.target);
+        json_read_result body = read_json(std::move(text));
+        if (!body.ok()) {
+            return answer_error(400, "Invalid data; couldn't parse JSON object, array, or value.");
+        }
+        json_ref value = body.document().root();
+        std::string refused = check_data(value, target.path);
+        if (!refused.empty()) {
+            return answer_error(400, refused);
+        }
+        return answer_store(store_.write(target.path, value));
+    }
+
+    http_answer refusal(int status, std::string_view message) override {
+        if (status == 414) {
+            return answer_error(
+                414,
+                "Invalid path: Path specified exceeds the maximum length that can be written (768 bytes).");
+        }
+        return answer_error(status, message);
+    }
+
+    void answered(const http_head* head, int status, std::optional<std::chrono::nanoseconds> took) override {
+        if (log_ == score_server::access_log::on) {
+            log_request(head, status, took);
+        }
+    }
+
+  private:
+    tree_store& store_;
+    score_server::access_log log_;
+};
 
 } // namespace
 
@@ -156,139 +170,27 @@ bool score_server::start() {
     // A client that goes away in the middle of an answer must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    auto http = std::make_unique<http_listener>();
-    int threads = config_.threads > 0 ? config_.threads : 1;
-    http->new_task_queue = [threads] { return new growing_thread_pool(static_cast<std::size_t>(threads)); };
-    auto read_timeout = config_.read_timeout.count();
-    http->set_read_timeout(read_timeout / 1000, (read_timeout % 1000) * 1000);
-    http->set_write_timeout(5, 0);
-    http->set_keep_alive_timeout(config_.keep_alive.count());
-    http->set_keep_alive_max_count(10000);
-    http->set_payload_max_length(config_.max_body_bytes);
-    http->set_tcp_nodelay(true);
-
-    tree_store* store = store_.get();
-    http->set_pre_routing_handler([store](const httplib::Request& req, httplib::Response& res) {
-        request_started = std::chrono::steady_clock::now();
-        if (!served_method(req.method)) {
-            answer_method_not_allowed(res);
-            close_if_body_unread(req, res);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        rest_target target = parse_rest_target(req.target);
-        if (!target.ok()) {
-            answer_error(res, target.status, target.error);
-            close_if_body_unread(req, res);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.method == "GET") {
-            answer_store(res, store->read(target.path));
-            close_if_body_unread(req, res);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.method == "DELETE") {
-            answer_store(res, store->write(target.path, json_ref()));
-            close_if_body_unread(req, res);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        // A PUT goes on to the handler below once its body has been read.
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    // The body is taken through a content reader: the library's own reading would refuse bodies over
-    // 8 KB sent as form data, which is what curl -d sends unless told otherwise.
-    std::size_t max_body = config_.max_body_bytes;
-    http->Put(".*", [store, max_body](const httplib::Request& req, httplib::Response& res,
-                                      const httplib::ContentReader& content_reader) {
-        rest_target target = parse_rest_target(req.target);
-        std::string text;
-        std::uint64_t announced = req.get_header_value<std::uint64_t>("Content-Length");
-        if (announced <= max_body) {
-            text.reserve(static_cast<std::size_t>(announced) + json_read_padding);
-        }
-        bool complete = content_reader([&text](const char* data, std::size_t length) {
-            text.append(data, length);
-            return true;
-        });
-        if (!complete) {
-            // The library has set the status (413 for a body over the limit); the error handler words it.
-            // What is left of the body must not be read as the next request.
-            if (res.status < 400) {
-                res.status = 400;
-            }
-            res.set_header("Connection", "close");
-            return;
-        }
-        json_read_result body = read_json(std::move(text));
-        if (!body.ok()) {
-            answer_error(res, 400, "Invalid data; couldn't parse JSON object, array, or value.");
-            return;
-        }
-        json_ref value = body.document().root();
-        std::string refused = check_data(value, target.path);
-        if (!refused.empty()) {
-            answer_error(res, 400, refused);
-            return;
-        }
-        answer_store(res, store->write(target.path, value));
-    });
-    http->set_error_handler(httplib::Server::HandlerWithResponse([max_body](const httplib::Request& req,
-                                                                            httplib::Response& res) {
-        if (!res.body.empty()) {
-            return httplib::Server::HandlerResponse::Unhandled;
-        }
-        if (res.status == 400 && !req.method.empty() && !known_method(req.method)) {
-            answer_method_not_allowed(res);
-        } else if (res.status == 413) {
-            answer_error(res, 413,
-                         "Payload too large: the body may hold at most " + std::to_string(max_body) +
-                             " bytes.");
-        } else if (res.status == 414) {
-            answer_error(
-                res, 414,
-                "Invalid path: Path specified exceeds the maximum length that can be written (768 bytes).");
-        } else {
-            answer_error(res, res.status, "Bad request.");
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    if (config_.log == access_log::on) {
-        http->set_logger(log_request);
-    }
-
-    int port = config_.port;
-    if (port == 0) {
-        port = http->bind_to_any_port(config_.address);
-    } else if (!http->bind_to_port(config_.address, port)) {
-        port = -1;
-    }
-    if (port <= 0) {
-        error_ = "cannot listen on " + config_.address + ":" + std::to_string(config_.port) +
-                 " (the address is not this machine's, or the port is taken)";
+    routes_ = std::make_unique<score_routes>(*store_, config_.log);
+    http_listener::settings listen;
+    listen.address = config_.address;
+    listen.port = config_.port;
+    listen.threads = config_.threads;
+    listen.max_body_bytes = config_.max_body_bytes;
+    listen.request_timeout = config_.read_timeout;
+    listen.keep_alive = config_.keep_alive;
+    http_ = http_listener::start(listen, *routes_, error_);
+    if (!http_) {
+        routes_.reset();
         store_.reset();
         return false;
     }
-    http->widen_backlog();
-    port_ = port;
-    http_ = std::move(http);
-    http_listener* listener = http_.get();
-    listener_ = std::thread([listener] {
-        listener->listen_after_bind();
-        listener->finished = true;
-    });
+    port_ = http_->port();
     return true;
 }
 
 void score_server::stop() {
-    if (!http_) {
-        return;
-    }
-    // The library ignores stop() until its loop runs, so wait for that (or for the loop to have ended).
-    while (!http_->is_running() && !http_->finished) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    http_->stop();
-    listener_.join();
     http_.reset();
+    routes_.reset();
     store_.reset();
 }
 

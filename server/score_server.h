@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace kr {
 
 class tree_store;
 class http_listener;
+class http_routes;
 
 // The score server: the part of the Firebase Realtime Database REST interface that the game uses, kept in
 // one SQLite file. The game starts one on 127.0.0.1 when no score address is set; kenal-rupiah-skor runs
@@ -26,8 +26,10 @@ class http_listener;
 // there, and answers the value as stored; DELETE removes it and answers null. Errors answer a status and
 // {"error":"..."} and change nothing. Answers have the content type application/json; charset=utf-8.
 //
-// Connections are served by a pool of threads. stop() waits for the requests being served; an idle
-// keep-alive connection ends within keep_alive, a stalled one within read_timeout.
+// Requests are worked on by a fixed number of threads (settings::threads); a connection that is idle or
+// still sending its request holds none. A request must arrive whole within read_timeout; headers and
+// bodies over their limits are refused (see http_listener.h), and every refusal closes its connection.
+// stop() waits for the requests being worked on and drops every other connection at once.
 class score_server {
   public:
     enum class access_log { on, off };
@@ -38,7 +40,9 @@ class score_server {
         // 0 picks a free port.
         int port = 0;
         std::size_t max_body_bytes = std::size_t{16} << 20;
+        // Requests worked on at once (reading the database, waiting for a write to be committed).
         int threads = 64;
+        // The time a request may take to arrive, header and body, from its first byte.
         std::chrono::milliseconds read_timeout{5000};
         std::chrono::seconds keep_alive{2};
         int busy_timeout_ms = 5000;
@@ -72,8 +76,8 @@ class score_server {
     std::string error_;
     int port_ = 0;
     std::unique_ptr<tree_store> store_;
+    std::unique_ptr<http_routes> routes_;
     std::unique_ptr<http_listener> http_;
-    std::thread listener_;
 };
 
 } // namespace kr

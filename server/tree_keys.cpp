@@ -34,22 +34,6 @@ std::size_t path_bytes(const tree_path& path) {
     return bytes;
 }
 
-std::optional<std::int32_t> integer_key(std::string_view key) {
-    std::size_t digits = (!key.empty() && key.front() == '-') ? 1 : 0;
-    if (key.size() == digits || key.size() - digits > 10) {
-        return std::nullopt;
-    }
-    if (key[digits] == '0' && (key.size() > digits + 1 || digits == 1)) {
-        return std::nullopt;
-    }
-    std::int32_t value = 0;
-    auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
-    if (error != std::errc() || end != key.data() + key.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 void append_encoded_key(std::string& out, std::string_view key) {
     if (std::optional<std::int32_t> number = integer_key(key)) {
         std::uint32_t bits = static_cast<std::uint32_t>(*number) ^ 0x80000000u;

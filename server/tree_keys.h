@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/integer_key.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,10 +23,6 @@ bool valid_key(std::string_view key);
 
 // The length of a path written as "a/b/c", which is what the 768-byte limit counts.
 std::size_t path_bytes(const tree_path& path);
-
-// A key that is a 32-bit integer in its plain form ("0", "42", "-7"; not "007", "-0" or "+1"). Such keys
-// come first in an object, in numeric order; all others follow in byte order.
-std::optional<std::int32_t> integer_key(std::string_view key);
 
 // Keys are stored in an encoded form whose byte order is that member order, and in which a path's
 // encoding is a prefix of the encodings of everything below it: an integer key is 0x01 and the number in

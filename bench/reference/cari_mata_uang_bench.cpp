@@ -3,7 +3,10 @@
 // whole frame in which a typed letter arrives, layout included.
 #include "app/register_components.h"
 #include "platform/controls/label.h"
+#include "platform/controls/layout.h"
 #include "platform/device/resources.h"
+#include "platform/render/font_finder.h"
+#include "platform/render/scene_renderer.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
 
@@ -99,6 +102,38 @@ BENCHMARK(load_list)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// A frame of a loaded list in which nothing changes: updates and layout, for lists of 2,000 and 20,000 rows
+// (the most a file may hold). It should cost about the same for both.
+void unchanged_frame(benchmark::State& state) {
+    daftar_panjang list(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        list.runtime().step_frame(frame);
+    }
+}
+BENCHMARK(unchanged_frame)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The whole frame of the list scrolled to its middle, drawn at 1280 x 720 by the software renderer: the
+// frame step, the walk into drawing commands and the drawing. Only the rows in view cost pictures and
+// texts, so 20,000 rows should cost about what 2,000 do.
+void drawn_frame(benchmark::State& state) {
+    daftar_panjang list(static_cast<int>(state.range(0)));
+    scene_runtime& rt = list.runtime();
+    rt.find_path("Canvas/papan/daftar")->get<scroll_view>()->vertical_position = 0.5f;
+    rt.set_screen_size(1280, 720);
+    const surface_ptr target(SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888));
+    const renderer_ptr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    const std::filesystem::path assets = std::filesystem::path(KR_SOURCE_DIR) / "assets";
+    scene_renderer scene(renderer.get(), assets / "images", find_fonts(font_folders(assets / "fonts")));
+    for (auto _ : state) {
+        rt.step_frame(frame);
+        scene.collect(rt);
+        scene.draw(target.get());
+    }
+    state.counters["commands"] = static_cast<double>(scene.collect(rt).commands.size());
+    state.counters["texture_MB"] = static_cast<double>(scene.texture_bytes()) / (1 << 20);
+}
+BENCHMARK(drawn_frame)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The letter "o" is in every row, "7" in a few: the step shows all rows or hides most of them. The
 // first argument is the number of rows.

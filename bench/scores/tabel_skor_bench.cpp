@@ -1,7 +1,8 @@
 // A high-score table from the received body to the ten rows built, as the high-score panel does it
 // (get_highscore::Processjson, reading the body member by member): on a million records (about 50 MB),
 // next to the member reader alone and the whole-document reader on the same body, and on a hundred
-// thousand side by side with the literal insertion sort. Build the release preset, then:
+// thousand side by side with the literal insertion sort, and next to the least the reading can cost
+// (simdjson_minimal). Build the release preset, then:
 //
 //     bench/scores/tabel_skor_bench                            the timings
 //     /usr/bin/time -v bench/scores/tabel_skor_bench --puncak  one read of the million-record table, with
@@ -16,6 +17,10 @@
 #include "tests/scores/urutan_sisip.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include <cstdio>
 #include <cstring>
@@ -23,20 +28,29 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kr {
 namespace {
 
 // Records of about 50 bytes (names of about seven characters), in the server's form, with scores drawn at
-// random (many ties).
-std::string buat_tabel(int jumlah) {
+// random (many ties), in the order they were made (p0, p1, ..., p10, ...: not the order of any name rule)
+// or as the score server sends them, in the byte order of the names.
+std::string buat_tabel(int jumlah, bool urut_server = false) {
     std::mt19937 acak(7);
     std::uniform_int_distribution<int> skor(0, 99999);
-    std::string isi = "{";
+    std::vector<std::pair<std::string, int>> rekaman;
     for (int i = 0; i < jumlah; ++i) {
-        const std::string nama = "p" + std::to_string(i);
-        isi += (i ? ",\"" : "\"") + nama + "\":{\"userName\":\"" + nama +
-               "\",\"userScore\":" + std::to_string(skor(acak)) + "}";
+        rekaman.emplace_back("p" + std::to_string(i), skor(acak));
+    }
+    if (urut_server) {
+        std::sort(rekaman.begin(), rekaman.end());
+    }
+    std::string isi = "{";
+    for (const auto& [nama, nilai] : rekaman) {
+        isi += (isi.size() > 1 ? ",\"" : "\"") + nama + "\":{\"userName\":\"" + nama +
+               "\",\"userScore\":" + std::to_string(nilai) + "}";
     }
     isi += "}";
     return isi;
@@ -124,9 +138,10 @@ void ukur(benchmark::State& state, bool cara_lama) {
     state.counters["body_MB"] = static_cast<double>(isi.size()) / 1e6;
 }
 
-// The member reader alone on the same body: the part of the path that is not the panel's own.
+// The member reader alone on the same body: the part of the path that is not the panel's own; with a
+// second argument of 1, on the body in the server's order.
 void hanya_pembaca(benchmark::State& state) {
-    const std::string isi = buat_tabel(static_cast<int>(state.range(0)));
+    const std::string isi = buat_tabel(static_cast<int>(state.range(0)), state.range(1) == 1);
     for (auto _ : state) {
         state.PauseTiming();
         std::string diterima = seperti_diterima(isi);
@@ -134,7 +149,7 @@ void hanya_pembaca(benchmark::State& state) {
         std::size_t jumlah = 0;
         const bool ok = read_json_members(
             std::move(diterima), [&jumlah](std::string_view, json_ref rekaman) { jumlah += rekaman.size(); },
-            nullptr);
+            [&jumlah] { jumlah = 0; }, nullptr);
         benchmark::DoNotOptimize(jumlah);
         if (!ok) {
             state.SkipWithError("the table was not read");
@@ -157,14 +172,53 @@ void dokumen_utuh(benchmark::State& state) {
 void satu_lintasan(benchmark::State& state) {
     ukur(state, false);
 }
+
+// The least that reading the table for its ten best can cost, which the panel's reading is held to:
+// simdjson's on-demand parser over the same body, the two fields of each record taken as they are, and the
+// same choice of the ten best.
+void simdjson_minimal(benchmark::State& state) {
+    const std::string isi = buat_tabel(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string diterima = seperti_diterima(isi);
+        state.ResumeTiming();
+        simdjson::ondemand::parser parser;
+        simdjson::ondemand::document dokumen;
+        simdjson::ondemand::object tabel;
+        skor_terbaik terbaik(10);
+        bool ok = parser.iterate(diterima.data(), diterima.size(), diterima.capacity()).get(dokumen) ==
+                      simdjson::SUCCESS &&
+                  dokumen.get_object().get(tabel) == simdjson::SUCCESS;
+        for (auto medan : tabel) {
+            simdjson::ondemand::object rekaman;
+            std::string_view nama;
+            std::int64_t skor = 0;
+            ok = ok && medan.value().get_object().get(rekaman) == simdjson::SUCCESS &&
+                 rekaman.find_field_unordered("userName").get_string().get(nama) == simdjson::SUCCESS &&
+                 rekaman.find_field_unordered("userScore").get_int64().get(skor) == simdjson::SUCCESS;
+            if (!ok) {
+                break;
+            }
+            terbaik.tambah({nama, static_cast<std::int32_t>(skor)});
+        }
+        if (!ok || terbaik.hasil().size() != 10) {
+            state.SkipWithError("the table was not read");
+        }
+    }
+}
 void sisip_lama(benchmark::State& state) {
     ukur(state, true);
 }
 
-BENCHMARK(hanya_pembaca)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(hanya_pembaca)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(dokumen_utuh)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(satu_lintasan)->Arg(1000000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(sisip_lama)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(simdjson_minimal)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 long status_kib(const char* medan) {
     std::ifstream status("/proc/self/status");

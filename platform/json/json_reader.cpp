@@ -1,8 +1,9 @@
 #include "platform/json/json_value.h"
 
-#include <simdjson.h>
+#include "platform/json/distinct_names.h"
+#include "platform/json/huge_pages.h"
 
-#include <sys/mman.h>
+#include <simdjson.h>
 
 #include <array>
 #include <bit>
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace kr {
 
@@ -38,11 +41,12 @@ class json_builder {
         return json_read_result(std::move(document), {});
     }
 
-    static bool read_members(std::string text, const json_member_handler& each, std::string* error,
+    static bool read_members(std::string text, const json_member_handler& each,
+                             const json_restart_handler& start_over, std::string* error,
                              std::size_t max_depth) {
         json_document document;
         document.text_ = std::move(text);
-        std::string message = json_builder(document, max_depth).build_members(each);
+        std::string message = json_builder(document, max_depth).build_members(each, start_over);
         const bool ok = message.empty();
         if (error != nullptr) {
             *error = std::move(message);
@@ -60,8 +64,8 @@ class json_builder {
         doc_.nodes_.clear();
         doc_.nodes_.reserve(most_values);
         scratch_.reserve(most_values);
-        prefer_huge_pages(doc_.nodes_);
-        prefer_huge_pages(scratch_);
+        prefer_huge_pages(doc_.nodes_.data(), doc_.nodes_.capacity() * sizeof(std::uint64_t));
+        prefer_huge_pages(scratch_.data(), scratch_.capacity() * sizeof(std::uint64_t));
 
         od::parser parser;
         od::document document;
@@ -78,7 +82,7 @@ class json_builder {
 
     // The members of the top-level object, or the elements of the top-level array, one after the other:
     // each built as the document's only value, handed to `each`, and cleared.
-    std::string build_members(const json_member_handler& each) {
+    std::string build_members(const json_member_handler& each, const json_restart_handler& start_over) {
         if (!prepare_text()) {
             return error_;
         }
@@ -96,29 +100,25 @@ class json_builder {
             std::uint64_t root = 0;
             return root_value(document, root) ? "JSON value is not an object or an array" : error_;
         }
-        const names found = look_for_repeated_names(document);
-        if (found == names::unreadable) {
-            // simdjson cannot rewind after an error: start again, so that the walk gives its message.
-            if (auto error = iterate(parser).get(document)) {
-                return describe(error);
-            }
-        } else {
-            document.rewind();
+        distinct_names names(doc_.text_size_);
+        if (!root_container(document, [&](od::value& value) { return members(value, each, names); })) {
+            return error_;
         }
-        if (found == names::repeated) {
-            // Rare enough to be read whole, where the last of each name is kept, and handed over from there.
-            std::uint64_t root = 0;
-            if (!root_value(document, root)) {
-                return error_;
-            }
-            hand_over(root);
-            for (json_member m : doc_.root().members()) {
-                each(m.key, m.value);
-            }
+        if (names.all_different()) {
             return {};
         }
-        if (!root_container(document, [&](od::value& value) { return members(value, each); })) {
+        // A name stands twice, which is rare: what was handed over is taken back, and the text read whole,
+        // where the last of each name is kept, and handed over from there.
+        start_over();
+        start_member();
+        document.rewind();
+        std::uint64_t root = 0;
+        if (!root_value(document, root)) {
             return error_;
+        }
+        hand_over(root);
+        for (json_member m : doc_.root().members()) {
+            each(m.key, m.value);
         }
         return {};
     }
@@ -152,43 +152,8 @@ class json_builder {
         doc_.unescaped_.clear();
     }
 
-    // Whether a name stands twice among the members of a top-level object. Only the names are read, the
-    // values skipped; a text found broken here is refused by the walk that follows.
-    enum class names { distinct, repeated, unreadable };
-    names look_for_repeated_names(od::document& document) {
-        od::json_type type{};
-        if (document.type().get(type) != simdjson::SUCCESS) {
-            return names::unreadable;
-        }
-        if (type != od::json_type::object) {
-            return names::distinct;
-        }
-        od::object object;
-        if (document.get_object().get(object) != simdjson::SUCCESS) {
-            return names::unreadable;
-        }
-        names found = names::distinct;
-        for (auto field_result : object) {
-            std::uint64_t key = 0;
-            if (field_result.error() != simdjson::SUCCESS ||
-                !string_node(field_result.value_unsafe().key().raw(), key)) {
-                found = names::unreadable;
-                break;
-            }
-            scratch_.push_back(key);
-            scratch_.push_back(0);
-        }
-        const std::size_t count = scratch_.size() / 2;
-        if (found == names::distinct && keep_last_of_each_name(0) < count) {
-            found = names::repeated;
-        }
-        scratch_.clear();
-        doc_.unescaped_.clear();
-        error_.clear();
-        return found;
-    }
-
-    bool members(od::value& value, const json_member_handler& each) {
+    // Hands the members over as they are read, and their names to `names`.
+    bool members(od::value& value, const json_member_handler& each, distinct_names& names) {
         od::json_type type{};
         if (auto error = value.type().get(type)) {
             return fail(error);
@@ -198,7 +163,11 @@ class json_builder {
                 start_member();
                 std::uint64_t key = 0;
                 std::uint64_t child = 0;
-                if (!string_node(field.key().raw(), key) || !this->value(field.value(), 2, child)) {
+                if (!string_node(field.key().raw(), key)) {
+                    return false;
+                }
+                names.note(key_text(key), json_node::low_of(key) < doc_.text_size_);
+                if (!this->value(field.value(), 2, child)) {
                     return false;
                 }
                 hand_over(child);
@@ -218,16 +187,6 @@ class json_builder {
             return true;
         });
     }
-    // Large node lists fill faster in 2 MB pages: far fewer page faults.
-    static void prefer_huge_pages(std::vector<std::uint64_t>& v) {
-        constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-        std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(v.data()) + huge - 1) & ~(huge - 1);
-        std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(v.data() + v.capacity())) & ~(huge - 1);
-        if (end > begin) {
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-        }
-    }
-
     static std::string describe(simdjson::error_code error) {
         return std::string("invalid JSON: ") + simdjson::error_message(error);
     }
@@ -295,7 +254,7 @@ class json_builder {
             trailing_checked_ = true;
             return big_number(token, out, error);
         }
-        return number_node(number, out);
+        return number_node(document, number, out);
     }
 
     // simdjson lets a stray byte after a top-level false or null pass ("falsex", "nullx "), so the text
@@ -327,7 +286,7 @@ class json_builder {
             if (auto error = value.get_number().get(number)) {
                 return big_number(value.raw_json_token(), out, error);
             }
-            return number_node(number, out);
+            return number_node(value, number, out);
         }
         case od::json_type::string: {
             // The most common value: read here, where it inlines.
@@ -432,7 +391,7 @@ class json_builder {
                           scratch_.push_back(child);
                           return true;
                       }) &&
-               close(json_node::object_tag, start, keep_last_of_each_name(start), out);
+               close(json_node::object_tag, start, distinct_members(start), out);
     }
 
     std::string_view key_text(std::uint64_t key) const {
@@ -453,10 +412,34 @@ class json_builder {
         return true;
     }
 
-    std::size_t keep_last_of_each_name(std::size_t start) {
+    // How many members the object whose pairs lie on the scratch stack from start on keeps. Records have a
+    // handful of members: their names are first only compared, where they differ, which is nearly always.
+    std::size_t distinct_members(std::size_t start) {
         const std::size_t count = (scratch_.size() - start) / 2;
-        // Records have a handful of members: comparing each name with those before it is cheapest there.
-        constexpr std::size_t compared_one_by_one = 16;
+        if (count < 2 || (count <= compared_one_by_one && !any_name_twice(start, count))) {
+            return count;
+        }
+        return keep_last_of_each_name(start);
+    }
+
+    // Whether a name of the few members from start on stands twice; names are compared only when their
+    // lengths match.
+    bool any_name_twice(std::size_t start, std::size_t count) const {
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::uint64_t name = scratch_[start + 2 * i];
+            for (std::size_t j = 0; j < i; ++j) {
+                const std::uint64_t other = scratch_[start + 2 * j];
+                if (json_node::length_of(name) == json_node::length_of(other) &&
+                    key_text(name) == key_text(other)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    [[gnu::noinline]] std::size_t keep_last_of_each_name(std::size_t start) {
+        const std::size_t count = (scratch_.size() - start) / 2;
         std::size_t kept = 0;
         auto pair_at = [&](std::size_t i) {
             return scratch_.begin() + static_cast<std::ptrdiff_t>(start + 2 * i);
@@ -546,7 +529,8 @@ class json_builder {
         return true;
     }
 
-    bool number_node(od::number number, std::uint64_t& out) {
+    // A number read from a value or from a scalar document.
+    template <class source> bool number_node(source& from, od::number number, std::uint64_t& out) {
         switch (number.get_number_type()) {
         case od::number_type::signed_integer: {
             std::int64_t i = number.get_int64();
@@ -561,18 +545,58 @@ class json_builder {
         }
         case od::number_type::unsigned_integer:
             return double_node(static_cast<double>(number.get_uint64()), out);
-        case od::number_type::floating_point_number:
-            return double_node(number.get_double(), out);
+        case od::number_type::floating_point_number: {
+            const double d = number.get_double();
+            // simdjson (3.0.1) reads a decimal of 19 digits or more on a slower path whose result is lost,
+            // and gives +0 for it: a +0 is read again from its text, which costs the other numbers nothing.
+            if (std::bit_cast<std::uint64_t>(d) == 0) {
+                return decimal(raw_token(from), out);
+            }
+            return double_node(d, out);
+        }
         }
         return fail(simdjson::NUMBER_ERROR);
     }
 
-    // Integers too long for 64 bits are read as doubles, as JavaScript does.
-    bool big_number(std::string_view text, std::uint64_t& out, simdjson::error_code error) {
+    static std::string_view without_blanks_after(std::string_view text) {
         while (!text.empty() &&
                (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
             text.remove_suffix(1);
         }
+        return text;
+    }
+
+    static std::string_view raw_token(od::value& value) { return value.raw_json_token(); }
+    static std::string_view raw_token(od::document& document) {
+        std::string_view token;
+        return document.raw_json_token().get(token) == simdjson::SUCCESS ? token : std::string_view();
+    }
+
+    // Reads a number's text (valid JSON, perhaps with blanks after it) as the nearest double, as
+    // JavaScript's JSON.parse does, whatever the process's locale.
+    bool decimal(std::string_view text, std::uint64_t& out) {
+        text = without_blanks_after(text);
+        static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+        // The text lies in the document, where a byte that cannot continue a number follows it, or the
+        // string's closing NUL.
+        if (text.empty()) {
+            return fail(simdjson::NUMBER_ERROR);
+        }
+        char* end = nullptr;
+        const double d = strtod_l(text.data(), &end, c_numbers);
+        if (end != text.data() + text.size()) {
+            return fail(simdjson::NUMBER_ERROR);
+        }
+        if (!std::isfinite(d)) {
+            // As 1e309 is refused: no JSON number becomes infinity.
+            return fail("number out of range");
+        }
+        return double_node(d, out);
+    }
+
+    // Integers too long for 64 bits are read as doubles, as JavaScript does.
+    bool big_number(std::string_view text, std::uint64_t& out, simdjson::error_code error) {
+        text = without_blanks_after(text);
         std::size_t digits = (!text.empty() && text.front() == '-') ? 1 : 0;
         if (digits == text.size() || (text[digits] == '0' && text.size() > digits + 1)) {
             return fail(error);
@@ -582,12 +606,7 @@ class json_builder {
                 return fail(error);
             }
         }
-        double d = std::strtod(std::string(text).c_str(), nullptr);
-        if (!std::isfinite(d)) {
-            // As 1e309 is refused: no JSON number becomes infinity.
-            return fail("number out of range");
-        }
-        return double_node(d, out);
+        return decimal(text, out);
     }
 
     bool double_node(double d, std::uint64_t& out) {
@@ -747,6 +766,9 @@ class json_builder {
         return true;
     }
 
+    // Up to this many members, comparing each name with those before it is cheapest.
+    static constexpr std::size_t compared_one_by_one = 16;
+
     json_document& doc_;
     std::size_t max_depth_ = 0;
     std::vector<std::uint64_t> scratch_;
@@ -759,9 +781,9 @@ json_read_result read_json(std::string text, std::size_t max_depth) {
     return json_builder::read(std::move(text), max_depth);
 }
 
-bool read_json_members(std::string text, const json_member_handler& each, std::string* error,
-                       std::size_t max_depth) {
-    return json_builder::read_members(std::move(text), each, error, max_depth);
+bool read_json_members(std::string text, const json_member_handler& each,
+                       const json_restart_handler& start_over, std::string* error, std::size_t max_depth) {
+    return json_builder::read_members(std::move(text), each, start_over, error, max_depth);
 }
 
 } // namespace kr

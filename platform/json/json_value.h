@@ -131,26 +131,31 @@ constexpr std::size_t json_read_padding = 64;
 
 // Reads one JSON value (objects, arrays, strings, numbers, true, false, null, with blanks around it) and
 // nothing after it. The text is kept by the document, so pass it by move to avoid a copy. Integers that
-// fit in 64 bits signed stay integers; other numbers become doubles. Garbage, truncated text, invalid
-// UTF-8, control characters inside strings, numbers beyond the range of a double and nesting deeper than
-// max_depth give an error.
+// fit in 64 bits signed stay integers; other numbers become the nearest double, as JSON.parse reads them.
+// Garbage, truncated text, invalid UTF-8, control characters inside strings, numbers beyond the range of a
+// double and nesting deeper than max_depth give an error.
 json_read_result read_json(std::string text, std::size_t max_depth = 512);
 
 // Receives one member of a top-level object (its key) or one element of a top-level array (an empty key).
 using json_member_handler = std::function<void(std::string_view key, json_ref value)>;
+// Told to forget every member handed over so far: they are handed over again, from the first.
+using json_restart_handler = std::function<void()>;
 
 // Reads a text whose value is an object or an array one member (or element) at a time, without a document
 // of the whole text: each member's value is built into a small document of its own, handed to `each` in
 // document order, and cleared for the next one. Reading a large table thus takes the text (kept while
 // reading: pass it by move), simdjson's index of it and one member. Depth counts from the top-level value,
-// as in read_json. A name that stands twice among the top-level members is handed over once, with its
-// last value, where it first stood: the names are read once before the members, and a text in which one
-// repeats is read whole instead.
+// as in read_json.
+//
+// A name that stands twice among the top-level members is handed over once, with its last value, where it
+// first stood. The names are checked as they are read, and whether one stood twice is known at the end of
+// the text: then `start_over` is called, the text is read whole and its members are handed over again
+// from the first. A caller keeps nothing of what it was handed before that call.
 //
 //     bool ok = read_json_members(std::move(body), [&](std::string_view key, json_ref record) {
 //         std::optional<json_ref> name = record.find("name");
 //         if (name && name->is_string()) { names.emplace_back(name->as_string()); }  // copied
-//     }, &error);
+//     }, [&] { names.clear(); }, &error);
 //
 // The key, the value and everything they hand out are valid during the call only: copy what must be kept.
 //
@@ -160,7 +165,8 @@ using json_member_handler = std::function<void(std::string_view key, json_ref va
 // is found. Some errors (invalid UTF-8, an unclosed string) are found before the first member, most only
 // when the walk reaches them: the members before them have then been handed over already, so a caller
 // that must not use part of a refused text keeps what it takes aside until true comes back.
-bool read_json_members(std::string text, const json_member_handler& each, std::string* error,
+bool read_json_members(std::string text, const json_member_handler& each,
+                       const json_restart_handler& start_over, std::string* error,
                        std::size_t max_depth = 512);
 
 // Node layout, shared by the reader and the views.

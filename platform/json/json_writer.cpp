@@ -177,7 +177,12 @@ json_writer& json_writer::number(std::int64_t value) {
 }
 
 json_writer& json_writer::number(double value) {
-    return std::isfinite(value) ? plain_number(value) : null();
+    if (!std::isfinite(value)) {
+        return null();
+    }
+    // -0 is written as 0, as JSON.stringify does: "-0" would read back as the integer 0 and be written
+    // differently the next time.
+    return plain_number(value == 0 ? 0.0 : value);
 }
 
 json_writer& json_writer::boolean(bool value) {

@@ -24,8 +24,8 @@ class json_writer {
     json_writer& key(std::string_view name);
     json_writer& string(std::string_view text);
     json_writer& number(std::int64_t value);
-    // The shortest text that reads back as the same double; NaN and infinities, which JSON cannot hold,
-    // are written as null.
+    // The shortest text that reads back as the same double, and 0 for -0; NaN and infinities, which JSON
+    // cannot hold, are written as null.
     json_writer& number(double value);
     json_writer& boolean(bool value);
     json_writer& null();

@@ -92,6 +92,126 @@ bool blend_fill(SDL_Surface* target, const SDL_Rect& area, SDL_Color c) {
     return true;
 }
 
+// One pixel of a picture over one of the surface, as SDL's software renderer blends them: a source pixel
+// of alpha 0 leaves the surface, one of 255 replaces it, and any other adds the shares of both, each
+// rounded down: the colour channels weighed by alpha, the alpha channel by 255, the surface by 255 - alpha.
+Uint32 blend_pixel(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    if (a == 0) {
+        return d;
+    }
+    if (a == 255) {
+        return s;
+    }
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const Uint32 weight = shift == 24 ? 255 : a;
+        out |= ((((s >> shift) & 0xffu) * weight >> 8) + (((d >> shift) & 0xffu) * (255 - a) >> 8)) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// Four pixels of a picture over four of the surface, each as blend_pixel does it.
+__m128i blend_four(__m128i s, __m128i d, __m128i alpha, __m128i none, __m128i full) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha_lanes = _mm_set_epi16(0xff, 0, 0, 0, 0xff, 0, 0, 0);
+    const __m128i bytes = _mm_set1_epi16(0xff);
+    // Two pixels widened to 16 bits a channel, with their alphas in every lane of each pixel.
+    auto two = [&](__m128i s16, __m128i d16, __m128i a16) {
+        const __m128i src = _mm_srli_epi16(_mm_mullo_epi16(s16, _mm_or_si128(a16, alpha_lanes)), 8);
+        const __m128i dst = _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_xor_si128(a16, bytes)), 8);
+        return _mm_add_epi16(src, dst);
+    };
+    const __m128i a16 = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i mixed = _mm_packus_epi16(
+        two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a16, a16)),
+        two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a16, a16)));
+    return _mm_or_si128(_mm_andnot_si128(_mm_or_si128(full, none), mixed),
+                        _mm_or_si128(_mm_and_si128(full, s), _mm_and_si128(none, d)));
+}
+#endif
+
+// Draws a picture's texture over `target` unscaled, unmirrored and untinted, with the software renderer's
+// arithmetic but several times faster; false when the picture is not such a one or its pixels are out of
+// reach (textures are lockable only where make_texture made them for a software renderer).
+bool blend_picture(SDL_Renderer* renderer, SDL_Surface* target, const draw_command& c,
+                   const std::optional<SDL_Rect>& clip) {
+    const SDL_Color tint = sdl_color(c.tint);
+    Uint32 format = 0;
+    int access = 0;
+    int w = 0;
+    int h = 0;
+    if (c.opaque || c.mirror != flip::none || tint.r != 255 || tint.g != 255 || tint.b != 255 ||
+        tint.a != 255 || SDL_QueryTexture(c.texture, &format, &access, &w, &h) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING) {
+        return false;
+    }
+    const SDL_PixelFormat& f = *target->format;
+    int bits = 0;
+    Uint32 r = 0;
+    Uint32 g = 0;
+    Uint32 b = 0;
+    Uint32 a = 0;
+    if (SDL_PixelFormatEnumToMasks(format, &bits, &r, &g, &b, &a) == SDL_FALSE || bits != 32 ||
+        a != 0xff000000u || f.BytesPerPixel != 4 || SDL_MUSTLOCK(target) || r != f.Rmask || g != f.Gmask ||
+        b != f.Bmask) {
+        return false;
+    }
+    // Where the software renderer puts it: the rectangle's corner and size cut to whole pixels.
+    const SDL_Rect at{static_cast<int>(c.area.x), static_cast<int>(c.area.y), static_cast<int>(c.area.width),
+                      static_cast<int>(c.area.height)};
+    if (at.w != w || at.h != h) {
+        return false;
+    }
+    SDL_Rect shown{};
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    if (SDL_IntersectRect(&at, &whole, &shown) == SDL_FALSE ||
+        (clip && SDL_IntersectRect(&shown, &*clip, &shown) == SDL_FALSE)) {
+        return true;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    // Everything queued so far must be on the surface first.
+    SDL_RenderFlush(renderer);
+    for (int y = shown.y; y < shown.y + shown.h; ++y) {
+        const auto* src =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + (y - at.y) * pitch) +
+            (shown.x - at.x);
+        auto* dst =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch) + shown.x;
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time; wholly clear ones leave the surface and wholly solid ones replace it.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i solid = _mm_set1_epi32(255);
+        for (; x + 4 <= shown.w; x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i alpha = _mm_srli_epi32(s, 24);
+            const __m128i none = _mm_cmpeq_epi32(alpha, zero);
+            const __m128i full = _mm_cmpeq_epi32(alpha, solid);
+            auto* out = reinterpret_cast<__m128i*>(dst + x);
+            if (_mm_movemask_epi8(none) == 0xffff) {
+                continue;
+            }
+            if (_mm_movemask_epi8(full) == 0xffff) {
+                _mm_storeu_si128(out, s);
+                continue;
+            }
+            _mm_storeu_si128(out, blend_four(s, _mm_loadu_si128(out), alpha, none, full));
+        }
+#endif
+        for (; x < shown.w; ++x) {
+            dst[x] = blend_pixel(src[x], dst[x]);
+        }
+    }
+    SDL_UnlockTexture(c.texture);
+    return true;
+}
+
 void draw_rounded(SDL_Renderer* renderer, const draw_command& c) {
     constexpr int steps = 8;
     const pixel_rect& r = c.area;
@@ -201,7 +321,9 @@ void run_draw_list(SDL_Renderer* renderer, const draw_list& list, SDL_Surface* s
             draw_rounded(renderer, c);
             break;
         case draw_op::picture:
-            draw_picture(renderer, c);
+            if (software_target == nullptr || !blend_picture(renderer, software_target, c, clip)) {
+                draw_picture(renderer, c);
+            }
             break;
         case draw_op::clip: {
             const SDL_Rect r{static_cast<int>(std::floor(c.area.x)), static_cast<int>(std::floor(c.area.y)),

@@ -33,14 +33,22 @@ image_cache::source& image_cache::source_of(const std::string& name) {
     }
     source s;
     const std::filesystem::path path = dir_ / file_name(name);
+    const std::string shown = log_excerpt(path.string());
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        log_line("render", "missing picture " + log_excerpt(path.string()));
+        log_line("render", "missing picture " + shown);
+        return sources_.emplace(name, std::move(s)).first->second;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    s.text = text.str();
+    s.natural = svg_natural_size(s.text);
+    if (in.bad() || s.text.empty()) {
+        log_line("render", "cannot draw picture " + shown + ": the file is empty or cannot be read");
+    } else if (!s.natural) {
+        // SDL_image keeps what it parsed of a picture it finds no size for: such a text never goes to it.
+        log_line("render", "cannot draw picture " + shown + ": it has no width and height nor a viewBox");
     } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        s.text = text.str();
-        s.natural = svg_natural_size(s.text);
         s.usable = true;
     }
     return sources_.emplace(name, std::move(s)).first->second;
@@ -65,8 +73,11 @@ const raster* image_cache::get(const std::string& name, const picture_part& aske
                             std::to_string(part.full_height) + '|' + std::to_string(part.x) + ',' +
                             std::to_string(part.y) + ',' + std::to_string(part.width) + 'x' +
                             std::to_string(part.height);
-    if (drawers_.size() > 1024) {
+    // Drawers unseen since the last frame are forgotten once there are twice as many as the last sweep
+    // kept, so that sweeping costs each call a constant share however many pictures a frame draws.
+    if (drawers_.size() > std::max(drawers_swept_, std::size_t{512}) * 2) {
         std::erase_if(drawers_, [frame](const auto& d) { return d.second.frame + 1 < frame; });
+        drawers_swept_ = drawers_.size();
     }
     drawn_size& seen = drawers_[drawer];
     const bool resizing = seen.frame != 0 && seen.frame + 1 >= frame && !(seen.part == part);
@@ -89,9 +100,11 @@ const raster* image_cache::get(const std::string& name, const picture_part& aske
         part = {part.full_width, part.full_height, 0, 0, part.full_width, part.full_height};
     }
     const std::string& text = stretched ? *stretched : src.text;
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    surface_ptr surface(IMG_LoadSizedSVG_RW(rw, stretched ? 0 : part.width, stretched ? 0 : part.height));
-    SDL_RWclose(rw);
+    surface_ptr surface;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+        surface.reset(IMG_LoadSizedSVG_RW(rw, stretched ? 0 : part.width, stretched ? 0 : part.height));
+        SDL_RWclose(rw);
+    }
     if (!surface) {
         log_line("render", "cannot draw picture " + log_excerpt((dir_ / file_name(name)).string()) + ": " +
                                SDL_GetError());
@@ -110,6 +123,7 @@ const raster* image_cache::get(const std::string& name, const picture_part& aske
 void image_cache::clear() {
     rasters_.clear();
     drawers_.clear();
+    drawers_swept_ = 0;
     for (auto& [name, src] : sources_) {
         src.last_key.clear();
     }

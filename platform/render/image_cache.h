@@ -27,7 +27,8 @@ class image_cache {
     image_cache(SDL_Renderer* renderer, std::filesystem::path images_dir);
 
     // That part of picture `name` (a file under assets/images; ".svg" may be left out), marked as used in
-    // `frame`; null when the file is missing or cannot be drawn (logged once per picture). `drawer` is
+    // `frame`; null when the file is missing, empty, unreadable, without a size (a picture needs a viewBox,
+    // or a width and height in pixels) or cannot be drawn (logged once per picture). `drawer` is
     // whatever draws it (compared, never followed), so that its changes of size are seen.
     const raster* get(const std::string& name, const picture_part& part, std::uint64_t frame,
                       const void* drawer);
@@ -55,6 +56,7 @@ class image_cache {
         std::uint64_t frame = 0;
     };
     std::unordered_map<const void*, drawn_size> drawers_;
+    std::size_t drawers_swept_ = 0;
 };
 
 } // namespace kr

@@ -67,6 +67,11 @@ std::optional<pixel_rect> intersect(const pixel_rect& a, const pixel_rect& b) {
     return pixel_rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// Whether two rectangles share no pixel; touching edges share none.
+bool apart(const pixel_rect& a, const pixel_rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
 flip mirror_of(vec3 scale) {
     if (scale.x < 0.0f && scale.y < 0.0f) {
         return flip::both;
@@ -134,7 +139,7 @@ const draw_list& scene_renderer::collect(const scene_runtime& rt) {
     for (const auto* roots : {&rt.roots(), &rt.persistent_roots()}) {
         for (const auto& r : *roots) {
             if (r->active_in_hierarchy()) {
-                visit(*r);
+                visit(*r, nullptr);
             }
         }
     }
@@ -143,37 +148,98 @@ const draw_list& scene_renderer::collect(const scene_runtime& rt) {
     return list_;
 }
 
-void scene_renderer::visit(const object& obj) {
+scene_renderer::drawn_kind scene_renderer::kind_of(const component& c) {
+    auto find = [&c] {
+        if (dynamic_cast<const sprite*>(&c) != nullptr) {
+            return drawn_kind::sprite;
+        }
+        if (dynamic_cast<const mesh*>(&c) != nullptr) {
+            return drawn_kind::mesh;
+        }
+        if (dynamic_cast<const label*>(&c) != nullptr) {
+            return drawn_kind::label;
+        }
+        if (dynamic_cast<const image*>(&c) != nullptr) {
+            return drawn_kind::image;
+        }
+        if (dynamic_cast<const input_field*>(&c) != nullptr) {
+            return drawn_kind::input;
+        }
+        if (dynamic_cast<const slider*>(&c) != nullptr) {
+            return drawn_kind::slider;
+        }
+        if (dynamic_cast<const video_player*>(&c) != nullptr) {
+            return drawn_kind::video;
+        }
+        if (dynamic_cast<const scroll_view*>(&c) != nullptr) {
+            return drawn_kind::scroll;
+        }
+        if (dynamic_cast<const canvas*>(&c) != nullptr) {
+            return drawn_kind::canvas;
+        }
+        return drawn_kind::none;
+    };
+    // Every component of a registered type is of one class: asked once per type, not per component.
+    if (c.type() == nullptr) {
+        return find();
+    }
+    auto [at, added] = kinds_.try_emplace(c.type(), drawn_kind::none);
+    if (added) {
+        at->second = find();
+    }
+    return at->second;
+}
+
+void scene_renderer::visit(const object& obj, const canvas* outer) {
+    if (outer == nullptr) {
+        for (const auto& c : obj.components()) {
+            if (kind_of(*c) == drawn_kind::canvas) {
+                outer = static_cast<const canvas*>(c.get());
+                break;
+            }
+        }
+    }
     std::optional<pixel_rect> on_screen;
     if (obj.has_rect()) {
-        if (const std::optional<rect_area> r = rt_->screen_rect(obj)) {
+        if (const std::optional<rect_area> r =
+                rt_->screen_rect(obj, outer != nullptr ? outer->view : world_camera_)) {
             on_screen = to_pixels(*r);
         }
     }
     // A scroll view shows its children only inside its own rectangle.
     std::optional<pixel_rect> clip;
     for (const auto& c : obj.components()) {
-        const component* comp = c.get();
-        if (const auto* s = dynamic_cast<const sprite*>(comp)) {
-            if (s->enabled) {
-                draw_world_picture(obj, s->picture, s->tint, s->size, s);
+        const component& comp = *c;
+        const drawn_kind kind = kind_of(comp);
+        if (kind == drawn_kind::sprite) {
+            const auto& s = static_cast<const sprite&>(comp);
+            if (s.enabled) {
+                draw_world_picture(obj, s.picture, s.tint, s.size, &s);
             }
-        } else if (const auto* m = dynamic_cast<const mesh*>(comp)) {
-            draw_mesh(obj, *m);
-        } else if (!on_screen) {
             continue;
-        } else if (const auto* img = dynamic_cast<const image*>(comp)) {
-            draw_image(obj, *img, *on_screen);
-        } else if (const auto* l = dynamic_cast<const label*>(comp)) {
-            draw_label(obj, *l, *on_screen);
-        } else if (const auto* field = dynamic_cast<const input_field*>(comp)) {
-            draw_input(obj, *field, *on_screen);
-        } else if (const auto* sl = dynamic_cast<const slider*>(comp)) {
-            draw_slider(*sl, *on_screen);
-        } else if (const auto* video = dynamic_cast<const video_player*>(comp)) {
-            draw_video(*video, *on_screen);
-        } else if (dynamic_cast<const scroll_view*>(comp) != nullptr) {
+        }
+        if (kind == drawn_kind::mesh) {
+            draw_mesh(obj, static_cast<const mesh&>(comp));
+            continue;
+        }
+        if (!on_screen || kind == drawn_kind::none) {
+            continue;
+        }
+        switch (kind) {
+        case drawn_kind::label:
+            // A label's text may reach out of its rectangle; draw_label looks further.
+            draw_label(obj, static_cast<const label&>(comp), *on_screen);
+            break;
+        case drawn_kind::scroll:
             clip = on_screen;
+            break;
+        default:
+            // Images, fields, sliders and videos draw inside their rectangle: one wholly out of view
+            // (scrolled out of a list, say) costs nothing, not even its picture.
+            if (!out_of_view(*on_screen)) {
+                draw_in_rect(obj, comp, kind, *on_screen);
+            }
+            break;
         }
     }
     if (clip) {
@@ -182,11 +248,31 @@ void scene_renderer::visit(const object& obj) {
     for (std::size_t i = 0; i < obj.child_count(); ++i) {
         const object& child = *obj.child(i);
         if (child.active_self()) {
-            visit(child);
+            visit(child, outer);
         }
     }
     if (clip) {
         pop_clip();
+    }
+}
+
+void scene_renderer::draw_in_rect(const object& obj, const component& c, drawn_kind kind,
+                                  const pixel_rect& area) {
+    switch (kind) {
+    case drawn_kind::image:
+        draw_image(obj, static_cast<const image&>(c), area);
+        break;
+    case drawn_kind::input:
+        draw_input(obj, static_cast<const input_field&>(c), area);
+        break;
+    case drawn_kind::slider:
+        draw_slider(static_cast<const slider&>(c), area);
+        break;
+    case drawn_kind::video:
+        draw_video(static_cast<const video_player&>(c), area);
+        break;
+    default:
+        break;
     }
 }
 
@@ -202,6 +288,17 @@ void scene_renderer::push_clip(const pixel_rect& r) {
     const pixel_rect clipped = clips_.empty() ? r : *intersect(clips_.back(), r);
     clips_.push_back(clipped);
     list_.commands.push_back({draw_op::clip, clipped});
+}
+
+pixel_rect scene_renderer::visible_area() const {
+    if (!clips_.empty()) {
+        return clips_.back();
+    }
+    return {0.0f, 0.0f, static_cast<float>(rt_->screen_width()), static_cast<float>(rt_->screen_height())};
+}
+
+bool scene_renderer::out_of_view(const pixel_rect& r) const {
+    return apart(r, visible_area());
 }
 
 void scene_renderer::pop_clip() {
@@ -263,7 +360,7 @@ void scene_renderer::add_picture(const std::string& name, const pixel_rect& box,
     const int vy0 = std::max(y0, 0);
     const int vx1 = std::min(x0 + w, rt_->screen_width());
     const int vy1 = std::min(y0 + h, rt_->screen_height());
-    if (w <= 0 || h <= 0 || vx1 <= vx0 || vy1 <= vy0) {
+    if (w <= 0 || h <= 0 || vx1 <= vx0 || vy1 <= vy0 || out_of_view(box)) {
         return;
     }
     picture_part part{w, h, 0, 0, w, h};
@@ -316,7 +413,7 @@ void scene_renderer::draw_world_picture(const object& obj, const std::string& pi
 
 void scene_renderer::draw_mesh(const object& obj, const mesh& m) {
     const std::optional<pixel_rect> area = world_area(obj, m.size);
-    if (!area || m.material_color.a <= 0.0f) {
+    if (!area || m.material_color.a <= 0.0f || out_of_view(*area)) {
         return;
     }
     draw_command c{draw_op::rounded, *area, m.material_color};
@@ -353,6 +450,10 @@ void scene_renderer::add_text(std::string_view whole, markup_mode mode, color ti
         block = &layouts_.insert(key, std::move(made), 1, frame_);
     }
     const float top = box.y + align_offset(vertical_of(align), box.height, block->height);
+    // A piece's picture may be a little larger than its measure (a letter's tail below the line, a slant):
+    // it is made only when it could meet the view with this much room around it, and drawn only when
+    // the picture made does meet it.
+    const float room = std::max(block->line_height, static_cast<float>(block->pixel_size));
     for (std::size_t i = 0; i < block->lines.size(); ++i) {
         const laid_line& line = block->lines[i];
         const float left = box.x + align_offset(horizontal_of(align), box.width, line.width);
@@ -360,7 +461,8 @@ void scene_renderer::add_text(std::string_view whole, markup_mode mode, color ti
         for (const laid_piece& piece : line.pieces) {
             const color c =
                 piece.marked ? color{piece.tint.r, piece.tint.g, piece.tint.b, piece.tint.a * tint.a} : tint;
-            if (c.a <= 0.0f) {
+            if (c.a <= 0.0f || out_of_view({left + piece.x - room, y - room, piece.width + 2.0f * room,
+                                            block->line_height + 2.0f * room})) {
                 continue;
             }
             const texture_entry* t = texts_.get(piece.text, block->pixel_size, weight, c, frame_);
@@ -371,6 +473,9 @@ void scene_renderer::add_text(std::string_view whole, markup_mode mode, color ti
                 draw_op::picture,
                 {std::round(left + piece.x), y, static_cast<float>(t->width), static_cast<float>(t->height)},
                 {1.0f, 1.0f, 1.0f, c.a}};
+            if (out_of_view(cmd.area)) {
+                continue;
+            }
             cmd.texture = t->texture.get();
             cmd.texture_id = t->id;
             list_.commands.push_back(cmd);
@@ -378,9 +483,33 @@ void scene_renderer::add_text(std::string_view whole, markup_mode mode, color ti
     }
 }
 
+bool scene_renderer::label_out_of_view(const label& l, const pixel_rect& area, int pixel_size) const {
+    const pixel_rect view = visible_area();
+    if (!apart(area, view)) {
+        return false;
+    }
+    // Only a layout tells how far a wrapped text reaches, or a long line sideways: add_text lays such a
+    // text out and leaves out the pieces that stay out of view.
+    if (l.wrap || area.x + area.width <= view.x || view.x + view.width <= area.x || !fonts_.usable()) {
+        return false;
+    }
+    // Above or below the view: a text that does not wrap has one line per line feed, no line taller
+    // than at the label's own size (fitting only shrinks it), placed by the label's alignment.
+    const std::string_view text = shown_part(l.text);
+    const text_metrics& metrics = l.bold ? fonts_.bold() : fonts_;
+    const float step = metrics.line_height(pixel_size);
+    const float height = static_cast<float>(1 + std::ranges::count(text, '\n')) * step;
+    const float top = area.y + align_offset(vertical_of(l.align), area.height, height);
+    const float room = std::max(step, static_cast<float>(pixel_size));
+    return apart({area.x, top - room, area.width, height + 2.0f * room}, view);
+}
+
 void scene_renderer::draw_label(const object& obj, const label& l, const pixel_rect& area) {
     const float ppu = pixels_per_unit(obj, area);
     const int px = font_pixels(l.font_size, ppu);
+    if (label_out_of_view(l, area, px)) {
+        return;
+    }
     add_text(l.text, markup_mode::rich, l.tint, px, l.bold ? font_weight::bold : font_weight::regular, area,
              l.align, l.wrap ? wrap_mode::wrap : wrap_mode::no_wrap, l.fit);
 }

@@ -22,6 +22,7 @@ class slider;
 class sprite;
 class mesh;
 class camera;
+class canvas;
 class video_player;
 
 // Draws a scene's visible controls with an SDL renderer: the scene's roots, then the objects kept across
@@ -43,9 +44,28 @@ class scene_renderer {
     std::size_t texture_bytes() const { return images_.bytes() + texts_.bytes(); }
 
   private:
-    void visit(const object& obj);
+    // What the renderer draws for a component.
+    enum class drawn_kind : std::uint8_t {
+        none,
+        sprite,
+        mesh,
+        label,
+        image,
+        input,
+        slider,
+        video,
+        scroll,
+        canvas
+    };
+    drawn_kind kind_of(const component& c);
+    // `outer` is the outermost canvas above the object, if any.
+    void visit(const object& obj, const canvas* outer);
+    // An image, a field, a slider or a video, drawn inside `area`.
+    void draw_in_rect(const object& obj, const component& c, drawn_kind kind, const pixel_rect& area);
     void draw_image(const object& obj, const image& img, const pixel_rect& area);
     void draw_label(const object& obj, const label& l, const pixel_rect& area);
+    // Whether the label's text cannot reach the visible area, known without laying it out.
+    bool label_out_of_view(const label& l, const pixel_rect& area, int pixel_size) const;
     void draw_input(const object& obj, const input_field& field, const pixel_rect& area);
     void draw_slider(const slider& s, const pixel_rect& area);
     void draw_video(const video_player& v, const pixel_rect& area);
@@ -60,6 +80,10 @@ class scene_renderer {
     void add_text(std::string_view whole, markup_mode mode, color tint, int pixel_size, font_weight weight,
                   const pixel_rect& box, text_align align, wrap_mode wrap, bool fit);
     void push_clip(const pixel_rect& r);
+    // What can be drawn on now: the innermost clip, or the screen; nothing wholly outside it is drawn
+    // (or its picture or text made).
+    pixel_rect visible_area() const;
+    bool out_of_view(const pixel_rect& r) const;
     void pop_clip();
     // Screen pixels per local unit of an on-screen object.
     float pixels_per_unit(const object& obj, const pixel_rect& area) const;
@@ -80,6 +104,7 @@ class scene_renderer {
         std::uint64_t frame = 0;
     };
     std::unordered_map<const void*, video_texture> videos_;
+    std::unordered_map<const component_type*, drawn_kind> kinds_;
     draw_list list_;
     std::vector<pixel_rect> clips_;
     const scene_runtime* rt_ = nullptr;

@@ -49,7 +49,17 @@ texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface) {
             surface = converted.get();
         }
     }
-    e.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 && !SDL_MUSTLOCK(surface)) {
+        // Lockable: the software renderer then hands out the texture's own pixels, which drawing blends
+        // straight into its surface.
+        e.texture.reset(SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STREAMING,
+                                          surface->w, surface->h));
+        if (e.texture && SDL_UpdateTexture(e.texture.get(), nullptr, surface->pixels, surface->pitch) != 0) {
+            e.texture.reset();
+        }
+    } else {
+        e.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
+    }
     if (!e.texture) {
         return e;
     }

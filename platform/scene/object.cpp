@@ -163,6 +163,11 @@ vec2 object::rect_size() const {
     if (!rect_) {
         return {};
     }
+    // Anchors that meet take nothing of the parent's size (a layout's children, a list's rows): the
+    // parent's own size, which asks its parent in turn, is not needed.
+    if (rect_->anchor_min == rect_->anchor_max) {
+        return rect_->size_delta;
+    }
     if (parent_ != nullptr && parent_->rect_) {
         const vec2 p = parent_->rect_size();
         return {p.x * (rect_->anchor_max.x - rect_->anchor_min.x) + rect_->size_delta.x,

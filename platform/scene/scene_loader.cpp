@@ -32,6 +32,10 @@ constexpr anchor_preset anchor_presets[] = {
     {"stretch_left", {0.0f, 0.0f}, {0.0f, 1.0f}}, {"stretch_right", {1.0f, 0.0f}, {1.0f, 1.0f}},
 };
 
+// Far deeper than any scene needs, and shallow enough for every walk over the objects (layout, drawing,
+// activation, destruction) to stay well inside the stack, even in the sanitizer build.
+constexpr std::size_t deepest_nesting = 256;
+
 class loader {
   public:
     loader(scene_runtime& runtime, std::string source) : runtime_(runtime), source_(std::move(source)) {
@@ -40,6 +44,10 @@ class loader {
     }
 
     scene_build run(std::string_view text) {
+        // The JSON reader takes a NUL byte for the end of the text; JSON allows none anywhere.
+        if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+            fail("", "not valid JSON: a NUL byte (" + line_col(text, nul + 1) + ")");
+        }
         try {
             doc_ = json::parse(text.begin(), text.end());
         } catch (const json::parse_error& e) {
@@ -89,7 +97,8 @@ class loader {
             fail(key, "expected a list of objects");
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
-            auto obj = read_object(list[i], std::string(key) + "[" + std::to_string(i) + "]");
+            const std::string place = std::string(key) + "[" + std::to_string(i) + "]";
+            auto obj = read_object(list[i], place, place, 1);
             if (templates) {
                 obj->mark_template();
             }
@@ -107,7 +116,12 @@ class loader {
         return value;
     }
 
-    std::unique_ptr<object> read_object(const json& j, const std::string& place) {
+    // The object at `place`, `depth` objects down from the top-level one at `top`.
+    std::unique_ptr<object> read_object(const json& j, const std::string& place, const std::string& top,
+                                        std::size_t depth) {
+        if (depth > deepest_nesting) {
+            fail(top, "objects nested more than " + std::to_string(deepest_nesting) + " deep");
+        }
         if (!j.is_object()) {
             fail(place, "expected an object {\"name\": …}");
         }
@@ -159,7 +173,8 @@ class loader {
                 fail(here + ".children", "expected a list of objects");
             }
             for (std::size_t i = 0; i < list.size(); ++i) {
-                obj->add_child(read_object(list[i], here + ".children[" + std::to_string(i) + "]"));
+                obj->add_child(
+                    read_object(list[i], here + ".children[" + std::to_string(i) + "]", top, depth + 1));
             }
         }
         return obj;

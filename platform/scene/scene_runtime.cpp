@@ -657,12 +657,11 @@ std::optional<vec2> scene_runtime::screen_to_canvas_local(const object& canvas_o
 }
 
 std::optional<rect_area> scene_runtime::screen_rect(const object& obj) const {
-    const camera* cam = nullptr;
-    if (const canvas* cv = canvas_of(obj)) {
-        cam = cv->view;
-    } else {
-        cam = main_camera();
-    }
+    const canvas* cv = canvas_of(obj);
+    return screen_rect(obj, cv != nullptr ? cv->view : main_camera());
+}
+
+std::optional<rect_area> scene_runtime::screen_rect(const object& obj, const camera* cam) const {
     const vec3 origin = obj.world_position();
     const vec3 scale = obj.world_scale();
     float x0 = 0.0f;

@@ -117,6 +117,9 @@ class scene_runtime {
     std::optional<vec2> screen_to_canvas_local(const object& canvas_object, vec2 screen) const;
     // The screen rectangle (x, y from the top left, in pixels) of an on-screen element or a touch area.
     std::optional<rect_area> screen_rect(const object& obj) const;
+    // The same through the camera of the object's canvas (its outermost one), or the main camera for an
+    // object on none, for a caller that knows it (a walk down the tree does).
+    std::optional<rect_area> screen_rect(const object& obj, const camera* cam) const;
     object* hit_test(vec2 screen) const;
 
     // Called by object when it moves between the roots and a parent.

@@ -107,7 +107,10 @@ sama_seperti_kembar() {
     cp "$kerja/kembar.png" "beda_kembar_$permainan.png"
     gagal "the window never showed $1 as the twin does ($beda pixels differ in $kotak)"
 }
+# The twin first lets a second pass, so that what moves for a moment (a star flying to the score) has
+# settled in its picture as it has in the window, which runs on the real clock.
 sama() {
+    ask "wait 1"
     letak "$1"
     ask "screenshot $kerja/kembar.png"
     sama_seperti_kembar "$1"

@@ -186,6 +186,19 @@ TEST_F(get_highscore_test, a_failed_load_or_a_body_that_is_no_table_offers_a_ref
     pesan_dengan(pesan_gagal, true, false);
 }
 
+TEST_F(get_highscore_test, a_key_given_twice_in_the_body_shows_only_its_last_record) {
+    // As another server may send it: the first record of "a" would be the best.
+    server_tertahan tertahan(R"({"b":{"userName":"Bayu","userScore":50},"a":{"userName":"Ani","userScore":90},
+                                 "c":{"userName":"Citra","userScore":50},"a":{"userName":"Ani","userScore":10}})");
+    tertahan.lepas();
+    rt.services().score_url = tertahan.alamat();
+    buka();
+    tunggu_jaringan();
+    EXPECT_EQ(semua_baris(), (std::vector<baris>{{"atas(Clone)", "Bayu", "50"},
+                                                 {"baris(Clone)", "Citra", "50"},
+                                                 {"baris(Clone)", "Ani", "10"}}));
+}
+
 TEST_F(get_highscore_test, an_array_table_is_read_in_order_without_its_empty_slots) {
     server_tertahan tertahan(
         R"([null,{"userName":"1","userScore":40},{"userName":"2","userScore":90},null,{"userName":"4","userScore":40}])");

@@ -28,7 +28,8 @@ template <class rekaman> pasangan sebagai_pasangan(const std::vector<rekaman>& s
 std::optional<pasangan> baca(const std::string& isi) {
     pasangan hasil;
     if (!baca_catatan(
-            isi, [&](const catatan_skor& c) { hasil.emplace_back(std::string(c.userName), c.userScore); })) {
+            isi, [&](const catatan_skor& c) { hasil.emplace_back(std::string(c.userName), c.userScore); },
+            [&] { hasil.clear(); })) {
         return std::nullopt;
     }
     return hasil;
@@ -48,6 +49,12 @@ TEST(baca_catatan, takes_the_records_in_the_order_of_the_body_not_of_the_keys) {
     // The key is not the name: the record's own userName is.
     EXPECT_EQ(baca(R"({"k":{"userName":"Budi S?","userScore":-3}})"), (pasangan{{"Budi S?", -3}}));
     EXPECT_EQ(baca("{}"), pasangan{});
+}
+
+TEST(baca_catatan, a_key_given_twice_keeps_its_last_record_where_it_first_stood) {
+    EXPECT_EQ(baca(R"({"b":{"userName":"Bayu","userScore":7},"a":{"userName":"Ani","userScore":5},
+                       "b":{"userName":"Budi","userScore":9},"a":null})"),
+              (pasangan{{"Budi", 9}}));
 }
 
 TEST(baca_catatan, reads_an_array_table_in_order_and_skips_its_empty_slots) {

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 
 namespace kr::testing {
 
@@ -27,34 +29,49 @@ int connect_local(int port) {
     return fd;
 }
 
-raw_answer send_raw(int port, const std::string& request) {
-    raw_answer answer;
-    int fd = connect_local(port);
-    if (fd < 0) {
-        return answer;
-    }
+namespace {
+
+bool send_all(int fd, const std::string& data) {
     std::size_t sent = 0;
-    while (sent < request.size()) {
-        ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+    while (sent < data.size()) {
+        ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
-            break;
+            return false;
         }
         sent += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+// The answer at the front of text and where it ends, or npos when text holds no whole answer. An answer
+// without a Content-Length runs to the end of the connection: closed says whether text reaches it.
+std::size_t take_answer(std::string_view text, bool closed, raw_answer& answer) {
+    std::size_t header_end = text.find("\r\n\r\n");
+    if (text.rfind("HTTP/1.1 ", 0) != 0 || header_end == std::string::npos) {
+        return std::string::npos;
+    }
+    std::size_t length = text.size() - header_end - 4;
+    std::size_t at = text.find("Content-Length: ");
+    if (at != std::string::npos && at < header_end) {
+        length = std::strtoul(text.data() + at + 16, nullptr, 10);
+    } else if (!closed) {
+        return std::string::npos;
+    }
+    if (text.size() < header_end + 4 + length) {
+        return std::string::npos;
+    }
+    answer.status = std::atoi(text.data() + 9);
+    answer.headers = std::string(text.substr(0, header_end));
+    answer.body = std::string(text.substr(header_end + 4, length));
+    return header_end + 4 + length;
+}
+
+// Reads until the server closes the connection, 30 s pass, or enough(text) holds.
+std::string receive(int fd, const std::function<bool(const std::string&)>& enough) {
     std::string text;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     char buffer[65536];
-    for (;;) {
-        std::size_t header_end = text.find("\r\n\r\n");
-        if (header_end != std::string::npos) {
-            std::size_t at = text.find("Content-Length: ");
-            if (at != std::string::npos && at < header_end) {
-                std::size_t length = std::strtoul(text.c_str() + at + 16, nullptr, 10);
-                if (text.size() >= header_end + 4 + length) {
-                    break;
-                }
-            }
-        }
+    while (!enough(text)) {
         pollfd p{fd, POLLIN, 0};
         if (std::chrono::steady_clock::now() > deadline || ::poll(&p, 1, 1000) < 0) {
             break;
@@ -68,15 +85,51 @@ raw_answer send_raw(int port, const std::string& request) {
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    std::size_t header_end = text.find("\r\n\r\n");
-    if (text.rfind("HTTP/1.1 ", 0) != 0 || header_end == std::string::npos) {
+    return text;
+}
+
+} // namespace
+
+raw_answer send_raw(int port, const std::string& request) {
+    raw_answer answer;
+    int fd = connect_local(port);
+    if (fd < 0) {
         return answer;
     }
-    answer.status = std::atoi(text.c_str() + 9);
-    answer.headers = text.substr(0, header_end);
-    answer.body = text.substr(header_end + 4);
+    send_all(fd, request);
+    std::string text = receive(fd, [](const std::string& so_far) {
+        raw_answer first;
+        return take_answer(so_far, false, first) != std::string::npos;
+    });
+    ::close(fd);
+    if (take_answer(text, true, answer) == std::string::npos) {
+        // A partial answer: keep what came, for the test's message.
+        std::size_t header_end = text.find("\r\n\r\n");
+        if (text.rfind("HTTP/1.1 ", 0) == 0 && header_end != std::string::npos) {
+            answer.status = std::atoi(text.c_str() + 9);
+            answer.headers = text.substr(0, header_end);
+            answer.body = text.substr(header_end + 4);
+        }
+    }
     return answer;
+}
+
+std::vector<raw_answer> send_pipelined(int port, const std::string& requests) {
+    std::vector<raw_answer> answers;
+    int fd = connect_local(port);
+    if (fd < 0) {
+        return answers;
+    }
+    send_all(fd, requests);
+    std::string text = receive(fd, [](const std::string&) { return false; });
+    ::close(fd);
+    std::string_view rest = text;
+    raw_answer answer;
+    for (std::size_t used = 0; (used = take_answer(rest, true, answer)) != std::string::npos;
+         rest.remove_prefix(used)) {
+        answers.push_back(answer);
+    }
+    return answers;
 }
 
 raw_answer http(int port, const std::string& method, const std::string& target, const std::string& body) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kr::testing {
 
@@ -15,6 +16,10 @@ struct raw_answer {
 // Sends request (the whole text, headers included) on a new connection and reads the answer until the
 // server closes it or the answer's Content-Length is complete. status 0 means no answer came.
 raw_answer send_raw(int port, const std::string& request);
+
+// Sends requests (one or more, written at once) on a new connection and reads until the server closes it:
+// the whole answers that came, in order.
+std::vector<raw_answer> send_pipelined(int port, const std::string& requests);
 
 // A request with "Connection: close" and, when body is given, its Content-Length.
 raw_answer http(int port, const std::string& method, const std::string& target, const std::string& body = "");

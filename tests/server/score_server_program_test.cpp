@@ -1,149 +1,26 @@
 // The real kenal-rupiah-skor program, started as a process of its own.
 #include "tests/server/raw_http.h"
+#include "tests/server/server_process.h"
 #include "tests/support/temp_folder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace kr {
 namespace {
 
 using testing::http;
 using testing::raw_answer;
-
-const std::string program = std::string(KR_BINARY_DIR) + "/kenal-rupiah-skor";
-
-// One run of the program: its standard output on a pipe, its standard error in a file.
-class server_process {
-  public:
-    server_process(std::vector<std::string> args, const std::filesystem::path& error_file)
-        : error_file_(error_file) {
-        int out[2] = {-1, -1};
-        if (pipe(out) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        out_ = out[0];
-    }
-
-    ~server_process() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            wait_exit(std::chrono::seconds(5));
-        }
-        if (out_ >= 0) {
-            close(out_);
-        }
-    }
-
-    // The first line of standard output, or "" when none comes in time.
-    std::string first_line(std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
-        std::string line;
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) {
-                continue;
-            }
-            char c = 0;
-            if (read(out_, &c, 1) != 1) {
-                break;
-            }
-            if (c == '\n') {
-                return line;
-            }
-            line.push_back(c);
-        }
-        return "";
-    }
-
-    // The port from the "listening on" line.
-    int port() {
-        std::smatch m;
-        std::string line = first_line();
-        static const std::regex listening(R"(^listening on http://127\.0\.0\.1:([0-9]+)/$)");
-        if (!std::regex_match(line, m, listening)) {
-            ADD_FAILURE() << "first line: \"" << line << "\"; standard error: " << errors();
-            return 0;
-        }
-        return std::stoi(m[1]);
-    }
-
-    void signal(int sig) { kill(pid_, sig); }
-
-    // The exit status, or -1 when the process did not end in time.
-    int wait_exit(std::chrono::milliseconds limit) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            pid_t done = waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-
-    std::string errors() const {
-        std::ifstream in(error_file_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::string all_output() {
-        std::string text;
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = read(out_, buffer, sizeof buffer)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-
-  private:
-    std::filesystem::path error_file_;
-    pid_t pid_ = -1;
-    int out_ = -1;
-    bool exited_ = false;
-};
+using testing::server_process;
 
 class score_program_test : public ::testing::Test {
   protected:
@@ -197,6 +74,29 @@ TEST_F(score_program_test, max_body_is_a_setting) {
     EXPECT_EQ(http(port, "PUT", "/skor/Budi.json", R"({"userName":"Budi Santoso","userScore":120})").status,
               413);
     EXPECT_EQ(http(port, "GET", "/skor/Budi.json").body, R"({"userName":"Budi","userScore":120})");
+}
+
+TEST_F(score_program_test, stores_numbers_as_the_nearest_double_in_their_shortest_form) {
+    server_process server({"--db", db(), "--quiet"}, log_file("err.txt"));
+    int port = server.port();
+    ASSERT_GT(port, 0);
+    struct stored_number {
+        std::string body;
+        std::string kept;
+    };
+    const std::vector<stored_number> cases = {
+        // More digits than a double holds: the nearest double, not 0.
+        {R"({"waktu":12.3456789012345678901})", R"({"waktu":12.345678901234567})"},
+        {R"({"waktu":-5555555.55555555555555})", R"({"waktu":-5555555.555555556})"},
+        // A negative zero is stored as 0, as JSON.stringify writes it.
+        {R"({"waktu":-0e-6})", R"({"waktu":0})"},
+    };
+    for (const stored_number& c : cases) {
+        raw_answer saved = http(port, "PUT", "/skor_kuis/Budi.json", c.body);
+        EXPECT_EQ(saved.status, 200) << c.body;
+        EXPECT_EQ(saved.body, c.kept) << c.body;
+        EXPECT_EQ(http(port, "GET", "/skor_kuis/Budi.json").body, c.kept) << c.body;
+    }
 }
 
 TEST_F(score_program_test, every_answered_write_survives_a_kill) {

@@ -4,6 +4,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -218,6 +219,41 @@ TEST_F(score_server_test, oversized_bodies_are_refused) {
     EXPECT_EQ(get("/skor.json").body, R"({"Budi":{"userName":"Budi","userScore":1}})");
 }
 
+TEST_F(score_server_test, a_client_that_expects_100_continue_gets_it_before_sending_the_body) {
+    // curl asks first for large bodies; a refusal comes instead of the 100 when the body is too large.
+    const std::string body = R"({"userName":"Budi","userScore":3})";
+    int fd = testing::connect_local(port_);
+    ASSERT_GE(fd, 0);
+    std::string head =
+        "PUT /skor/Budi.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\nExpect: 100-continue\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n";
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    std::string interim;
+    char c = 0;
+    while (interim.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) {
+        interim.push_back(c);
+    }
+    EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_EQ(::send(fd, body.data(), body.size(), MSG_NOSIGNAL), static_cast<ssize_t>(body.size()));
+    std::string rest;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        rest.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    EXPECT_EQ(rest.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << rest;
+    EXPECT_EQ(get("/skor/Budi/userScore.json").body, "3");
+
+    server_.reset();
+    start(8);
+    raw_answer refused = testing::send_raw(
+        port_,
+        "PUT /skor/Budi.json HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 100\r\n\r\n");
+    EXPECT_EQ(refused.status, 413);
+}
+
 TEST_F(score_server_test, a_body_is_json_whatever_content_type_it_claims) {
     // curl -d sends form data; the body is read as JSON all the same, past the library's 8 KB form limit.
     std::string body = "{\"userName\":\"" + std::string(10000, 'B') + "\",\"userScore\":1}";
@@ -305,6 +341,72 @@ TEST_F(score_server_test, a_flood_of_connections_is_served) {
     }
     EXPECT_EQ(ok, clients);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+// One GET on a kept-alive connection; false when no whole answer came within the wait.
+bool get_on(int fd, std::chrono::steady_clock::time_point give_up) {
+    const std::string request = "GET /skor.json HTTP/1.1\r\nHost: x\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        return false;
+    }
+    std::string text;
+    char buffer[512];
+    while (text.find("\r\n\r\nnull") == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, 100);
+        if (ready < 0 || std::chrono::steady_clock::now() > give_up) {
+            return false;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+TEST_F(score_server_test, every_busy_connection_is_served_at_once) {
+    // A few connections come and go first, so that the server has threads that finished their work.
+    std::vector<std::thread> first;
+    for (int i = 0; i < 16; ++i) {
+        first.emplace_back([&] { get("/skor.json"); });
+    }
+    for (std::thread& t : first) {
+        t.join();
+    }
+    // 32 clients on kept-alive connections, each asking again as soon as it is answered, until every one
+    // has had an answer: a client without a thread of its own would wait for ever, as nobody leaves.
+    constexpr int clients = 32;
+    std::atomic<int> served{0};
+    std::atomic<int> failed{0};
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&] {
+            int fd = testing::connect_local(port_);
+            bool counted = false;
+            while (served < clients) {
+                if (!get_on(fd, give_up)) {
+                    ++failed;
+                    break;
+                }
+                if (!counted) {
+                    counted = true;
+                    ++served;
+                }
+            }
+            ::close(fd);
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(served, clients);
+    EXPECT_EQ(failed, 0);
 }
 
 TEST_F(score_server_test, stop_returns_promptly_with_an_idle_keep_alive_connection) {

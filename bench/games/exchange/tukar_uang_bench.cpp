@@ -1,10 +1,13 @@
-// One frame step of the exchange scene with its holders full: every note eases onto its target and the
-// game counts every holder and the total, as it does in every frame of play.
+// One frame of the exchange scene with its holders full: the step, in which every note eases onto its
+// target and the game counts every holder and the total, as it does in every frame of play; and the whole
+// frame, that step and then the drawing at 1280 × 720 on SDL's software renderer.
 #include "games/exchange/drag_uang.h"
 #include "games/exchange/tukar_uang.h"
 
 #include "app/register_components.h"
 #include "platform/device/random_source.h"
+#include "platform/render/font_finder.h"
+#include "platform/render/scene_renderer.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
 
@@ -46,6 +49,7 @@ class meja_penuh {
         }
     }
     void step() { runtime_->step_frame(frame); }
+    const scene_runtime& runtime() const { return *runtime_; }
     const tukar_uang& game() const { return *game_; }
 
   private:
@@ -64,6 +68,30 @@ void frame_meja_penuh(benchmark::State& state) {
     state.counters["total_uang"] = meja.game().total_uang;
 }
 BENCHMARK(frame_meja_penuh)->Arg(0)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The window's frame with the holders full: the step, the scene walked into drawing commands (pictures
+// from the cache once the first frame has made them) and the commands drawn.
+void frame_meja_penuh_digambar(benchmark::State& state) {
+    meja_penuh meja(state.range(0));
+    const surface_ptr target(SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888));
+    const renderer_ptr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    const std::filesystem::path assets = std::filesystem::path(KR_SOURCE_DIR) / "assets";
+    scene_renderer gambar(renderer.get(), assets / "images", find_fonts(font_folders(assets / "fonts")));
+    gambar.collect(meja.runtime());
+    for (auto _ : state) {
+        meja.step();
+        gambar.collect(meja.runtime());
+        gambar.draw(target.get());
+    }
+    const draw_list& list = gambar.collect(meja.runtime());
+    double pixels = 0.0;
+    for (const draw_command& c : list.commands) {
+        pixels += c.op == draw_op::picture ? static_cast<double>(c.area.width) * c.area.height : 0.0;
+    }
+    state.counters["commands"] = static_cast<double>(list.commands.size());
+    state.counters["picture_Mpx"] = pixels / 1e6;
+}
+BENCHMARK(frame_meja_penuh_digambar)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kr

@@ -82,6 +82,35 @@ TEST_F(layouts, a_vertical_layout_stacks_children_as_wide_as_itself) {
     EXPECT_FLOAT_EQ(placed(at("Canvas/List")).top, 0.0f);
 }
 
+TEST_F(layouts, a_layout_follows_the_tree_as_it_changes_between_frames) {
+    load(canvas_scene(R"(
+        {"name": "List", "rect": {"size": [300, 10], "anchor": "top"},
+         "components": [{"type": "vertical_layout", "fit_height": true}],
+         "children": [{"name": "a", "rect": {"size": [50, 40]}}]},
+        {"name": "Grid", "rect": {"size": [300, 300]},
+         "children": [{"name": "g1", "rect": {"size": [10, 10]}}, {"name": "g2", "rect": {"size": [10, 10]}}]})"));
+    step();
+    // A row cloned in: the list places it and grows.
+    rt.clone(at("Canvas/List/a"), &at("Canvas/List"));
+    step();
+    expect_placed(*at("Canvas/List").child(1), {0, 40, 300, 40});
+    EXPECT_FLOAT_EQ(at("Canvas/List").local_rect().height, 80.0f);
+    // A hidden layout leaves its children where they are; shown again, it places the rows it has now.
+    at("Canvas/List").set_active(false);
+    at("Canvas/List/a").rect()->size_delta.y = 20.0f;
+    step();
+    EXPECT_FLOAT_EQ(at("Canvas/List").local_rect().height, 80.0f);
+    at("Canvas/List").set_active(true);
+    step();
+    expect_placed(*at("Canvas/List").child(1), {0, 20, 300, 40});
+    // A layout added to an object that had none takes effect in the next frame.
+    auto& grid =
+        *static_cast<grid_layout*>(at("Canvas/Grid").add_component(types.create(*types.find("grid_layout"))));
+    grid.cell_size = {100, 50};
+    step();
+    expect_placed(at("Canvas/Grid/g2"), {100, 0, 100, 50});
+}
+
 class scroll : public scene_fixture {
   protected:
     // A view 200 high showing a list of five rows of 100: the content can move 300.

@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace kr {
 namespace {
 
-// What was handed over, one "key=value" per member, the value written back as compact JSON.
+// What was handed over, one "key=value" per member, the value written back as compact JSON, since the
+// reader last said to start over.
 struct members_read {
     bool ok = false;
     std::string error;
     std::vector<std::string> members;
+    int restarts = 0;
 };
 
 members_read read_members(const std::string& text, std::size_t max_depth = 512) {
@@ -25,8 +28,23 @@ members_read read_members(const std::string& text, std::size_t max_depth = 512) 
         [&](std::string_view key, json_ref value) {
             read.members.push_back(std::string(key) + "=" + to_json(value));
         },
+        [&] {
+            read.members.clear();
+            ++read.restarts;
+        },
         &read.error, max_depth);
     return read;
+}
+
+// The members as read_json gives them from the whole document.
+std::vector<std::string> whole_members(const std::string& text) {
+    json_read_result whole = read_json(text);
+    EXPECT_TRUE(whole.ok()) << whole.error();
+    std::vector<std::string> members;
+    for (json_member m : whole.document().root().members()) {
+        members.push_back(std::string(m.key) + "=" + to_json(m.value));
+    }
+    return members;
 }
 
 struct members_case {
@@ -94,6 +112,72 @@ TEST(json_members, a_large_table_gives_what_the_whole_document_holds_member_for_
     }
 }
 
+// Tables of `count` records named by `name(i)`, the record of `repeat_of` (when not negative) given again
+// last with another value.
+std::string table(int count, const std::function<std::string(int)>& name, int repeat_of) {
+    std::string text = "{";
+    for (int i = 0; i < count; ++i) {
+        text += (i > 0 ? ",\"" : "\"") + name(i) + "\":{\"userScore\":" + std::to_string(i) + "}";
+    }
+    if (repeat_of >= 0) {
+        text += ",\"" + name(repeat_of) + "\":\"last\"";
+    }
+    return text + "}";
+}
+
+TEST(json_members, a_name_given_twice_makes_the_reader_start_over_and_hand_the_last_value_where_it_stood) {
+    struct order_case {
+        const char* what;
+        std::function<std::string(int)> name;
+    };
+    // Ascending as the server sends them (integers first, in numeric order, then the others in byte order),
+    // and out of every order.
+    const std::vector<order_case> orders = {
+        {"server order",
+         [](int i) { return i < 600 ? std::to_string(i - 300) : "n" + std::to_string(10000 + i); }},
+        {"byte order", [](int i) { return "k" + std::to_string(100000 + i); }},
+        {"scrambled", [](int i) { return "p" + std::to_string((i * 7919) % 3000); }},
+        {"scrambled, escaped", [](int i) { return "p\\u00e9" + std::to_string((i * 7919) % 3000); }},
+    };
+    for (const order_case& order : orders) {
+        for (int repeat_of : {-1, 0, 299, 1234, 2999}) {
+            const std::string text = table(3000, order.name, repeat_of);
+            members_read read = read_members(text);
+            ASSERT_TRUE(read.ok) << order.what << ": " << read.error;
+            EXPECT_EQ(read.members, whole_members(text)) << order.what << " " << repeat_of;
+            EXPECT_EQ(read.members.size(), 3000u) << order.what << " " << repeat_of;
+            EXPECT_EQ(read.restarts, repeat_of < 0 ? 0 : 1) << order.what << " " << repeat_of;
+            // Cut before its end, it is refused before any repeat is looked for.
+            const std::string cut = text.substr(0, text.size() - 1);
+            members_read cut_read = read_members(cut);
+            EXPECT_FALSE(cut_read.ok) << order.what << " " << repeat_of;
+            EXPECT_EQ(cut_read.error, read_json(cut).error()) << order.what << " " << repeat_of;
+            EXPECT_EQ(cut_read.restarts, 0) << order.what << " " << repeat_of;
+        }
+    }
+    // The same name written two ways, and names the server's order would put apart.
+    const std::vector<members_case> cases = {
+        {R"({"1":1,"2":2,"\u0032":3})", {"1=1", "2=3"}},
+        {R"({"-7":1,"0":2,"10":3,"9":4,"a":5,"-7":6})", {"-7=6", "0=2", "10=3", "9=4", "a=5"}},
+        {R"({"007":1,"7":2,"a":3,"A":4,"007":5})", {"007=5", "7=2", "a=3", "A=4"}},
+    };
+    for (const members_case& c : cases) {
+        members_read read = read_members(c.text);
+        EXPECT_TRUE(read.ok) << c.text << ": " << read.error;
+        EXPECT_EQ(read.members, c.members) << c.text;
+        EXPECT_EQ(read.restarts, 1) << c.text;
+    }
+    // Different names in the server's order, though not in byte order, and in byte order though the
+    // integers are not in numeric order.
+    for (const char* text : {R"({"-2":0,"-1":0,"2":0,"10":0,"2147483647":0,"2147483648":0,"a":0,"b":0})",
+                             R"({"10":0,"9":0,"a":0})", R"({"a":0,"b":0,"1":0})"}) {
+        members_read read = read_members(text);
+        EXPECT_TRUE(read.ok) << text;
+        EXPECT_EQ(read.members, whole_members(text)) << text;
+        EXPECT_EQ(read.restarts, 0) << text;
+    }
+}
+
 struct broken_case {
     std::string text;
     // The members handed over before the walk reached the error.
@@ -125,6 +209,10 @@ TEST(json_members, reports_garbage_and_truncated_text_with_read_json_message_and
         {"nulll", {}},
         {"01", {}},
         {"1 2", {}},
+        // Repeats are known only at the end of a whole text: a broken one never gets that far.
+        {R"({"a":1,"a":2,"b":tru})", {"a=1", "a=2"}},
+        {R"({"a":1,"b":2,"a":3} x)", {"a=1", "b=2", "a=3"}},
+        {R"({"b":1,"a":2,"b":"\ud800"})", {"b=1", "a=2"}},
     };
     for (const broken_case& c : cases) {
         members_read read = read_members(c.text);
@@ -132,6 +220,7 @@ TEST(json_members, reports_garbage_and_truncated_text_with_read_json_message_and
         EXPECT_EQ(read.error, read_json(c.text).error()) << c.text;
         EXPECT_EQ(read.error.rfind("invalid JSON: ", 0), 0u) << c.text << ": " << read.error;
         EXPECT_EQ(read.members, c.before) << c.text;
+        EXPECT_EQ(read.restarts, 0) << c.text;
     }
 }
 
@@ -158,9 +247,9 @@ TEST(json_members, depth_counts_from_the_top_level_value_as_in_read_json) {
 TEST(json_members, the_error_may_be_left_unread) {
     int handed = 0;
     EXPECT_TRUE(
-        read_json_members(R"({"a":1,"b":2})", [&](std::string_view, json_ref) { ++handed; }, nullptr));
+        read_json_members(R"({"a":1,"b":2})", [&](std::string_view, json_ref) { ++handed; }, [] {}, nullptr));
     EXPECT_FALSE(
-        read_json_members(R"({"a":1,"b":})", [&](std::string_view, json_ref) { ++handed; }, nullptr));
+        read_json_members(R"({"a":1,"b":})", [&](std::string_view, json_ref) { ++handed; }, [] {}, nullptr));
     EXPECT_EQ(handed, 3);
 }
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kr {
@@ -33,6 +37,11 @@ TEST(json_reader, reads_documents_and_writes_them_back_in_document_order) {
         {"true", "true"},
         {"null", "null"},
         {"-0", "0"},
+        {"-0.0", "0"},
+        {"-0e-6", "0"},
+        {"[-0,1.5,-2.5e-32036854775807,-9737095516160,0.1]", "[0,1.5,0,-9737095516160,0.1]"},
+        {"[7,8.863,63333333333333333.68]", "[7,8.863,63333333333333336]"},
+        {R"({"waktu":12.3456789012345678901})", R"({"waktu":12.345678901234567})"},
         {"1.5", "1.5"},
         {"1e3", "1000"},
         {"-2.5E-3", "-0.0025"},
@@ -100,6 +109,10 @@ TEST(json_reader, refuses_garbage_with_a_message) {
         "1x",
         "-1.5x",
         "1e309",
+        "-1e309",
+        "1.7976931348623159e308",
+        "[1234567890123456789012e300]",
+        "0.1234567890123456789012e311",
         std::string(310, '9'),
         "-" + std::string(400, '1'),
         "[" + std::string(310, '9') + "]",
@@ -138,6 +151,82 @@ TEST(json_reader, refuses_garbage_with_a_message) {
         EXPECT_FALSE(read.ok()) << text;
         EXPECT_EQ(read.error().rfind("invalid JSON: ", 0), 0u) << read.error();
         EXPECT_TRUE(read.document().root().is_null());
+    }
+}
+
+// Each text as glibc's strtod reads it, bit for bit: the nearest double, with its sign.
+TEST(json_reader, numbers_read_as_the_nearest_double) {
+    const std::vector<std::string> numbers = {
+        // Long mantissas.
+        "5555555.55555555555555",
+        "63333333333333333.68",
+        "12.3456789012345678901",
+        "3.1415926535897932384626433832795028841971693993751",
+        "9007199254740993.00000000000000000001",
+        "2.00000000000000011102230246251565404236316680908203125",
+        "2.00000000000000011102230246251565404236316680908203124",
+        // Many leading zeros in the fraction.
+        "0.000000000000000000000000000000000000000000012345678901234567890123",
+        "0.0000000000000000000000000000000000000000000000000000000000001",
+        "0.000000000000000000001234567890123456789",
+        // Subnormals and the edges of the exponent.
+        "4.9406564584124654e-324",
+        "2.4703282292062328e-324",
+        "2.4703282292062327e-324",
+        "2.2250738585072011e-308",
+        "2.225073858507201136057409796709131975934819546351645648e-308",
+        "1e-320",
+        "1e-400",
+        "12345678901234567890123e-400",
+        "0e999999999999999999999",
+        "1.7976931348623157e308",
+        "1.7976931348623158e308",
+        "179769313486231570000000000000000000000e270",
+        "0.00000000000000000000000000000000001e343",
+        // 19, 20 and 21 significant digits, with and without a point.
+        "1.234567890123456789",
+        "0.1234567890123456789",
+        "123456789.0123456789",
+        "1234567890123456789e-3",
+        "1.2345678901234567890",
+        "12345678901234567890e-5",
+        "12345678901234567890.5",
+        "1.23456789012345678901",
+        "123456789012345678901e-10",
+        // Negative forms.
+        "-12.3456789012345678901",
+        "-0.0",
+        "-0e-6",
+        "-1e-400",
+        "-2.5e-32036854775807",
+        "-4.9406564584124654e-324",
+        "-1.7976931348623157e308",
+        "-0.000000000000000000000000000000000000000000012345678901234567890123e-5",
+        // Short forms, read by simdjson alone.
+        "0.0",
+        "0.1",
+        "1e-5",
+        "8.863",
+    };
+    auto bits = [](double d) { return std::bit_cast<std::uint64_t>(d); };
+    for (const std::string& text : numbers) {
+        const double expected = std::strtod(text.c_str(), nullptr);
+        // At the top, inside an array after other numbers, and as a member read on its own.
+        json_read_result alone = read_json(text);
+        ASSERT_TRUE(alone.ok()) << text << ": " << alone.error();
+        EXPECT_EQ(bits(alone.document().root().as_double()), bits(expected)) << text;
+        json_read_result listed = read_json("[1.5, " + text + " ,2]");
+        ASSERT_TRUE(listed.ok()) << text << ": " << listed.error();
+        EXPECT_EQ(bits(listed.document().root().at(1).as_double()), bits(expected)) << text;
+        double member = 1;
+        ASSERT_TRUE(read_json_members(
+            "{\"waktu\":" + text + "}", [&](std::string_view, json_ref value) { member = value.as_double(); },
+            [] {}, nullptr))
+            << text;
+        EXPECT_EQ(bits(member), bits(expected)) << text;
+        // The writer's text reads back as the same double.
+        EXPECT_EQ(read_json(to_json(listed.document().root())).document().root().at(1).as_double(), expected)
+            << text;
     }
 }
 

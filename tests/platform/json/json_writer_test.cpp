@@ -68,6 +68,9 @@ TEST(json_writer, numbers_read_back_as_written) {
     for (double d : {3.141592653589793, 1e-300, 123456.789, -0.5}) {
         EXPECT_EQ(read_json(json_writer().number(d).take()).document().root().as_double(), d);
     }
+    // As JSON.stringify writes it: "-0" would read back as the integer 0.
+    EXPECT_EQ(json_writer().number(-0.0).take(), "0");
+    EXPECT_EQ(json_writer().number(0.0).take(), "0");
 }
 
 } // namespace

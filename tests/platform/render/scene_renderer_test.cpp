@@ -1,6 +1,7 @@
 // What the renderer puts on screen for each control, checked in the pixels it draws.
 #include "platform/controls/button.h"
 #include "platform/controls/label.h"
+#include "platform/controls/layout.h"
 #include "platform/device/resources.h"
 #include "platform/media/video_backend.h"
 #include "platform/media/video_player.h"
@@ -207,6 +208,82 @@ TEST_F(scene_renderer_test, a_scroll_view_shows_its_content_only_inside_itself) 
     EXPECT_TRUE(is_red(pixel(640, 360)));
     EXPECT_TRUE(is_sky(pixel(640, 430)));
     EXPECT_TRUE(is_sky(pixel(640, 600)));
+}
+
+// A list of 100 rows of 40 units (a red picture and a text) in a view of 100: the view (x 490..790,
+// y 310..410) shows rows 0 and 1 whole and the top half of row 2.
+std::string long_list() {
+    std::string rows;
+    for (int i = 0; i < 100; ++i) {
+        rows += std::string(i > 0 ? "," : "") + R"({"name": "Baris )" + std::to_string(i) +
+                R"(", "rect": {"size": [300, 40]}, "components": [{"type": "image", "sprite": "merah"}],
+                "children": [{"name": "Teks", "rect": {"anchor": "stretch", "size": [0, 0]},
+                  "components": [{"type": "label", "text": "Baris ke-)" +
+                std::to_string(i) + R"(", "font_size": 30, "color": "#000000", "wrap": false}]}]})";
+    }
+    return R"({"name": "View", "rect": {"size": [300, 100]},
+               "components": [{"type": "scroll_view", "content": "Canvas/View/Content"}],
+               "children": [{"name": "Content", "rect": {"anchor": "top", "pivot": [0.5, 1], "size": [300, 0]},
+                             "components": [{"type": "vertical_layout", "fit_height": true}],
+                             "children": [)" +
+           rows + "]}]}";
+}
+
+TEST_F(scene_renderer_test, a_list_draws_only_the_rows_in_its_view_and_the_rows_scrolled_into_it) {
+    load(canvas_scene(long_list()));
+    const pixel_rect view{490.0f, 310.0f, 300.0f, 100.0f};
+    auto meets_view = [&view](const pixel_rect& r) {
+        return r.x < view.x + view.width && view.x < r.x + r.width && r.y < view.y + view.height &&
+               view.y < r.y + r.height;
+    };
+    // Nothing that is drawn lies wholly outside the view, and each row shown is drawn whole: its
+    // picture and its text.
+    auto check = [&](int first_row, int last_row) {
+        step();
+        const draw_list& list = draw();
+        int pictures = 0;
+        for (const draw_command& c : list.commands) {
+            if (c.op != draw_op::clip && c.op != draw_op::unclip) {
+                EXPECT_TRUE(meets_view(c.area)) << c.area.x << "," << c.area.y;
+                ++pictures;
+            }
+        }
+        EXPECT_EQ(pictures, 2 * (last_row - first_row + 1));
+    };
+    check(0, 2);
+    // Row 2 is half inside: its picture and the top of its text show at the view's bottom edge.
+    EXPECT_TRUE(is_red(pixel(500, 405)));
+    EXPECT_GT(count(490, 395, 790, 410, is_dark), 0);
+    EXPECT_TRUE(is_sky(pixel(640, 415)));
+    // Scrolled to the end, the last rows come into the view (row 97 by its bottom half).
+    at("Canvas/View").get<scroll_view>()->vertical_position = 0.0f;
+    check(97, 99);
+    EXPECT_TRUE(is_red(pixel(500, 315)));
+    EXPECT_GT(count(490, 310, 790, 330, is_dark), 0);
+    // And back to the top.
+    at("Canvas/View").get<scroll_view>()->vertical_position = 1.0f;
+    check(0, 2);
+}
+
+TEST_F(scene_renderer_test, a_text_that_overflows_its_rectangle_into_view_is_drawn) {
+    // Each rectangle lies wholly off the screen; its large text reaches in over the edge.
+    for (const char* wrap : {"false", "true"}) {
+        SCOPED_TRACE(wrap);
+        char scene[512];
+        std::snprintf(scene, sizeof scene, R"(
+            {"name": "Atas", "position": [0, 376], "rect": {"size": [600, 28]},
+             "components": [{"type": "label", "text": "Halo", "font_size": 90, "color": "#000000",
+                             "wrap": %s}]},
+            {"name": "Kiri", "position": [-700, 0], "rect": {"size": [100, 60]},
+             "components": [{"type": "label", "text": "Halo halo halo halo halo", "font_size": 40,
+                             "color": "#000000", "align": "left", "wrap": false}]})",
+                      wrap);
+        load(canvas_scene(scene));
+        step();
+        draw();
+        EXPECT_GT(count(340, 0, 940, 20, is_dark), 0) << "the top text";
+        EXPECT_GT(count(0, 330, 20, 390, is_dark), 0) << "the text left of the screen";
+    }
 }
 
 TEST_F(scene_renderer_test, a_disabled_or_held_button_tints_its_picture) {

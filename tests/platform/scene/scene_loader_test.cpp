@@ -12,6 +12,7 @@ namespace kr::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using namespace std::string_view_literals;
 
 class scene_loader : public scene_fixture {};
 
@@ -71,7 +72,7 @@ TEST_F(scene_loader, bindings_keep_their_argument_or_take_the_events_value) {
 
 struct malformed {
     const char* what;
-    const char* scene;
+    std::string_view scene;
     const char* message;
 };
 
@@ -164,6 +165,8 @@ const malformed malformed_scenes[] = {
     {"binding without a target",
      R"({"objects": [{"name": "A", "components": [{"type": "button", "on_click": [{"operation": "ping"}]}]}]})",
      "(button).on_click: [0]: expected a list of bindings"},
+    {"NUL byte and garbage after the document", "{\"objects\": []}\0{]garbage"sv,
+     "test.json: not valid JSON: a NUL byte (line 1, column 16)"},
     {"templates are not found by plain paths",
      R"({"objects": [{"name": "A", "components": [{"type": "recorder", "peer": "T"}]}],
          "templates": [{"name": "T"}]})",

@@ -1,0 +1,228 @@
+#include "server/http_connection.h"
+
+#include "server/http_routes.h"
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <iterator>
+#include <memory>
+#include <optional>
+
+namespace kr {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+// After an answer that closes the connection the server stops sending, then throws away what the client
+// still sends for a moment before it closes the socket: closing with unread bytes would reset the
+// connection, and a client still sending its body could lose the answer.
+constexpr std::size_t linger_bytes = std::size_t{1} << 20;
+constexpr std::chrono::seconds linger_time{1};
+constexpr std::size_t large_read_bytes = 65536;
+constexpr char continue_line[] = "HTTP/1.1 100 Continue\r\n\r\n";
+
+std::string_view view(beast::string_view text) {
+    return {text.data(), text.size()};
+}
+
+enum class phase { header, body };
+
+class connection : public std::enable_shared_from_this<connection> {
+  public:
+    connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes)
+        : stream_(std::move(socket)), limits_(limits), routes_(routes) {
+        buffer_.max_size(limits.header_bytes + large_read_bytes);
+    }
+
+    void wait_for_request(std::chrono::milliseconds idle) {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(limits_.header_bytes));
+        parser_->body_limit(limits_.max_body_bytes);
+        head_ = {};
+        started_.reset();
+        if (buffer_.size() > 0) {
+            // The next of pipelined requests, or part of it, is here already.
+            read_header();
+            return;
+        }
+        stream_.expires_after(idle);
+        stream_.async_read_some(buffer_.prepare(beast::read_size(buffer_, large_read_bytes)),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    if (!ec) {
+                                        self->buffer_.commit(n);
+                                        self->read_header();
+                                    }
+                                });
+    }
+
+  private:
+    void read_header() {
+        deadline_ = std::chrono::steady_clock::now() + limits_.request_timeout;
+        stream_.expires_at(deadline_);
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
+    }
+
+    void on_header(beast::error_code ec) {
+        if (ec) {
+            refuse_broken(ec, phase::header);
+            return;
+        }
+        stream_.expires_never();
+        started_ = std::chrono::steady_clock::now();
+        const auto& request = parser_->get();
+        head_ = {view(request.method_string()), view(request.target())};
+        if (static_cast<std::size_t>(std::distance(request.begin(), request.end())) > limits_.header_fields) {
+            refuse(431, "Request header fields too large: at most " + std::to_string(limits_.header_fields) +
+                            " header lines.");
+            return;
+        }
+        if (std::optional<http_answer> answer = routes_.answer_head(head_)) {
+            // A body the routes did not want is never read: the connection closes after the answer.
+            send(std::move(*answer), !parser_->is_done());
+            return;
+        }
+        if (!parser_->content_length() && !parser_->chunked()) {
+            refuse(411, "Length required: send the body with a Content-Length.");
+            return;
+        }
+        if (beast::iequals(request[http::field::expect], "100-continue")) {
+            stream_.expires_at(deadline_);
+            net::async_write(stream_, net::buffer(continue_line, sizeof continue_line - 1),
+                             [self = shared_from_this()](beast::error_code write_ec, std::size_t) {
+                                 if (!write_ec) {
+                                     self->read_body();
+                                 }
+                             });
+            return;
+        }
+        read_body();
+    }
+
+    void read_body() {
+        // The buffer grows only as far as a read needs: room for large reads where a large body comes.
+        if (parser_->chunked() || parser_->content_length().value_or(0) > large_read_bytes) {
+            buffer_.reserve(large_read_bytes);
+        }
+        stream_.expires_at(deadline_);
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+    }
+
+    void on_body(beast::error_code ec) {
+        if (ec) {
+            refuse_broken(ec, phase::body);
+            return;
+        }
+        stream_.expires_never();
+        send(routes_.answer_body(head_, std::move(parser_->get().body())), false);
+    }
+
+    // A request that could not be read: a client that left or stalled is dropped; broken HTTP is answered.
+    void refuse_broken(beast::error_code ec, phase at) {
+        if (ec == beast::error::timeout || ec == http::error::end_of_stream ||
+            ec == http::error::partial_message || ec == net::error::eof ||
+            ec == net::error::connection_reset || ec == net::error::operation_aborted) {
+            return;
+        }
+        if (ec == http::error::body_limit) {
+            refuse(413, "Payload too large: the body may hold at most " +
+                            std::to_string(limits_.max_body_bytes) + " bytes.");
+        } else if (at == phase::header &&
+                   (ec == http::error::header_limit || ec == http::error::buffer_overflow)) {
+            // The parser has the method once the request line is whole.
+            if (parser_->get().method_string().empty()) {
+                refuse(414, "URI too long.");
+            } else {
+                refuse(431, "Request header fields too large: at most " +
+                                std::to_string(limits_.header_bytes) + " bytes of header.");
+            }
+        } else {
+            refuse(400, "Bad request: " + ec.message() + ".");
+        }
+    }
+
+    void refuse(int status, const std::string& message) {
+        const auto& request = parser_->get();
+        if (!request.method_string().empty() && head_.method.empty()) {
+            head_ = {view(request.method_string()), view(request.target())};
+        }
+        send(routes_.refusal(status, message), true);
+    }
+
+    void send(http_answer answer, bool close) {
+        close = close || answer.status >= 400 || !parser_->is_header_done() || !parser_->get().keep_alive();
+        response_.emplace();
+        response_->version(11);
+        response_->result(static_cast<unsigned>(answer.status));
+        for (auto& [name, value] : answer.fields) {
+            response_->set(name, value);
+        }
+        response_->body() = std::move(answer.body);
+        response_->keep_alive(!close);
+        response_->prepare_payload();
+
+        std::optional<std::chrono::nanoseconds> took;
+        if (started_) {
+            took = std::chrono::steady_clock::now() - *started_;
+        }
+        routes_.answered(head_.method.empty() ? nullptr : &head_, answer.status, took);
+
+        stream_.expires_after(limits_.write_timeout + std::chrono::seconds(response_->body().size() >> 20));
+        http::async_write(stream_, *response_,
+                          [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+                              if (ec) {
+                                  return;
+                              }
+                              self->response_.reset();
+                              if (close) {
+                                  self->linger();
+                              } else {
+                                  self->wait_for_request(self->limits_.keep_alive);
+                              }
+                          });
+    }
+
+    void linger() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        buffer_.clear();
+        stream_.expires_after(linger_time);
+        drain();
+    }
+
+    void drain() {
+        stream_.async_read_some(buffer_.prepare(4096),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    self->lingered_ += n;
+                                    if (!ec && self->lingered_ < linger_bytes) {
+                                        self->drain();
+                                    }
+                                });
+    }
+
+    beast::tcp_stream stream_;
+    const http_listener::settings& limits_;
+    http_routes& routes_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::response<http::string_body>> response_;
+    http_head head_;
+    std::chrono::steady_clock::time_point deadline_{};
+    std::optional<std::chrono::steady_clock::time_point> started_;
+    std::size_t lingered_ = 0;
+};
+
+} // namespace
+
+void serve_connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes) {
+    std::make_shared<connection>(std::move(socket), limits, routes)->wait_for_request(limits.request_timeout);
+}
+
+} // namespace kr

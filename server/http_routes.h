@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kr {
+
+// What the HTTP layer (http_listener) knows of a request once its header has arrived.
+struct http_head {
+    std::string_view method;
+    std::string_view target;
+};
+
+struct http_answer {
+    int status = 200;
+    std::string body;
+    // Header lines besides Content-Length and Connection, e.g. {"Content-Type", "application/json"}.
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+// What a server built on http_listener answers. Each call runs on one of the listener's threads and may
+// block (for the database); the listener has as many threads as requests may be worked on at once.
+class http_routes {
+  public:
+    virtual ~http_routes() = default;
+
+    // A request's header has arrived. An answer given here is sent without the body being read (and, when
+    // the request has one, the connection is closed); std::nullopt asks for the body, which then goes to
+    // answer_body().
+    virtual std::optional<http_answer> answer_head(const http_head& head) = 0;
+    virtual http_answer answer_body(const http_head& head, std::string body) = 0;
+    // The answer to a request the listener refuses itself (it breaks HTTP or the limits), with the status
+    // and a message for the client.
+    virtual http_answer refusal(int status, std::string_view message) = 0;
+    // Called once for each answer sent. head is null when the request could not be read as far as its
+    // method and target; took is how long the request was in the server since its header arrived.
+    virtual void answered(const http_head* head, int status,
+                          std::optional<std::chrono::nanoseconds> took) = 0;
+};
+
+} // namespace kr
