@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -63,6 +64,8 @@ class server_tertahan {
     }
     // Requests read whole so far.
     int diterima() const { return diterima_; }
+    // Requests whose client closed the connection while it waited for the answer.
+    int ditinggal() const { return ditinggal_; }
 
   private:
     void terima() {
@@ -115,7 +118,18 @@ class server_tertahan {
         }
         ++diterima_;
         std::unique_lock<std::mutex> kunci(mutex_);
-        lepas_cv_.wait(kunci, [this] { return dilepas_ || berhenti_; });
+        while (!lepas_cv_.wait_for(kunci, std::chrono::milliseconds(20),
+                                   [this] { return dilepas_ || berhenti_; })) {
+            // A client that gives the request up closes its end before the answer.
+            kunci.unlock();
+            pollfd p{s, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0 && read(s, buf, 1) <= 0) {
+                ++ditinggal_;
+                close(s);
+                return;
+            }
+            kunci.lock();
+        }
         if (dilepas_) {
             kunci.unlock();
             (void)!send(s, jawaban_.data(), jawaban_.size(), MSG_NOSIGNAL);
@@ -133,6 +147,7 @@ class server_tertahan {
     bool dilepas_ = false;
     bool berhenti_ = false;
     std::atomic<int> diterima_{0};
+    std::atomic<int> ditinggal_{0};
 };
 
 } // namespace kr::testing
