@@ -12,6 +12,7 @@ handle_table::slot_id handle_table::add(void* target) {
         free_.pop_back();
     }
     slots_[index].target = target;
+    ++in_use_;
     return {index, slots_[index].generation};
 }
 
@@ -21,6 +22,7 @@ void handle_table::remove(slot_id id) {
     }
     slot& s = slots_[id.index];
     s.target = nullptr;
+    --in_use_;
     // A slot whose generation would wrap is retired, so that no old handle can ever read it again.
     if (++s.generation != 0) {
         free_.push_back(id.index);

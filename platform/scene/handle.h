@@ -27,7 +27,7 @@ class handle_table {
                    : nullptr;
     }
     // Slots in use.
-    std::size_t size() const { return slots_.size() - free_.size(); }
+    std::size_t size() const { return in_use_; }
 
   private:
     struct slot {
@@ -36,6 +36,7 @@ class handle_table {
     };
     std::vector<slot> slots_;
     std::vector<std::uint32_t> free_;
+    std::size_t in_use_ = 0;
 };
 
 // How code outside the tree holds on to an object or a component across frames: an id and a generation.
