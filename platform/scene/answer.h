@@ -27,6 +27,7 @@ template <class T> class answer_source;
 template <class T> class answer {
   public:
     static std::pair<answer, answer_source<T>> pending(std::function<void()> abandon);
+
     answer(answer&& other) noexcept : state_(std::move(other.state_)) {}
     answer& operator=(answer&&) = delete;
     answer(const answer&) = delete;
@@ -42,8 +43,6 @@ template <class T> class answer {
             abandon();
         }
     }
-
-    bool arrived() const { return state_->value.has_value(); }
 
     bool await_ready() const noexcept { return state_->value.has_value(); }
     void await_suspend(routine::handle_type h) { state_->waiter = h.promise().state; }
