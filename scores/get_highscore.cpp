@@ -8,7 +8,6 @@
 #include "scores/tampilkan.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace kr {
 
@@ -25,14 +24,6 @@ void isi_label(object* baris, std::size_t anak, const std::string& teks) {
         l->text = teks;
     }
 }
-
-// The answer to the table request, shared with the request's callbacks: a load stopped by hiding the
-// panel leaves it behind, so a late answer changes nothing on the screen.
-struct jawaban_tabel {
-    bool selesai = false;
-    bool gagal = false;
-    std::string isi;
-};
 
 } // namespace
 
@@ -58,30 +49,17 @@ void get_highscore::clear() {
 
 routine get_highscore::get_data() {
     start_routine(batas_waktu());
-    auto jawaban = std::make_shared<jawaban_tabel>();
-    if (http_client* http = runtime().services().http) {
-        http->get(
-            alamat_tabel(runtime().services().score_url, data_highscore),
-            [jawaban](int, std::string isi) {
-                jawaban->isi = std::move(isi);
-                jawaban->selesai = true;
-            },
-            [jawaban](std::string) {
-                jawaban->gagal = true;
-                jawaban->selesai = true;
-            });
-    } else {
-        jawaban->gagal = true;
-        jawaban->selesai = true;
+    // Hiding the panel stops this routine and abandons the request with it: a late table adds nothing.
+    http_client* http = runtime().services().http;
+    http_result jawaban;
+    if (http != nullptr) {
+        jawaban = co_await http->get(alamat_tabel(runtime().services().score_url, data_highscore));
     }
-    while (!jawaban->selesai) {
-        co_await wait(0);
-    }
-    if (jawaban->gagal) {
+    if (!jawaban.ok) {
         pesan(pesan_gagal);
         tampilkan(tombol_refresh, true);
-    } else if (jawaban->isi != "null") {
-        Processjson(std::move(jawaban->isi));
+    } else if (jawaban.body != "null") {
+        Processjson(std::move(jawaban.body));
     } else {
         pesan(pesan_kosong);
         tampilkan(tombol_main, true);

@@ -61,24 +61,6 @@ void tambah_riwayat(settings_store& setelan, const std::string& nama) {
 
 } // namespace
 
-// One save in flight. It holds its own name, score and address, so that a second press with another name
-// cannot redirect it, and it outlives the screen.
-struct simpan_skor::kiriman {
-    simpan_skor* penyimpan = nullptr;
-    std::weak_ptr<bool> hidup;
-    http_client* http = nullptr;
-    settings_store* setelan = nullptr;
-    std::string alamat;
-    std::string nama;
-    std::string isi;
-    bool nama_baru = false;
-
-    // The saver, while its screen still exists.
-    simpan_skor* layar() const { return hidup.expired() ? nullptr : penyimpan; }
-};
-
-simpan_skor::simpan_skor() : hidup_(std::make_shared<bool>(true)) {}
-
 std::int32_t simpan_skor::jumlah_riwayat() const {
     const settings_store* setelan = runtime().services().settings;
     return setelan == nullptr ? 0 : setelan->read_int(kunci_setelan::jml_nama);
@@ -138,69 +120,56 @@ void simpan_skor::save_score() {
     }
 }
 
-std::shared_ptr<simpan_skor::kiriman> simpan_skor::siapkan(const std::string& nama, std::int32_t skor,
-                                                           bool nama_baru) {
+void simpan_skor::update_score(const std::string& nama, std::int32_t skor) {
+    kirim(nama, skor, false);
+}
+
+void simpan_skor::add_score(const std::string& nama, std::int32_t skor) {
+    kirim(nama, skor, true);
+}
+
+void simpan_skor::kirim(const std::string& nama, std::int32_t skor, bool nama_baru) {
     playerName = nama;
     playerScore = skor;
     tampilkan(progress, true);
     const User rekaman;
-    start_routine(batas_waktu());
-    auto k = std::make_shared<kiriman>();
-    k->penyimpan = this;
-    k->hidup = hidup_;
-    k->http = runtime().services().http;
-    k->setelan = runtime().services().settings;
-    k->alamat = alamat_rekaman(runtime().services().score_url, nama_game, rekaman.userName);
-    k->nama = rekaman.userName;
-    k->isi = rekaman.json();
-    k->nama_baru = nama_baru;
-    return k;
+    batas_waktu_.push_back(start_routine(batas_waktu()));
+    start_routine(simpan(alamat_rekaman(runtime().services().score_url, nama_game, rekaman.userName),
+                         rekaman.userName, rekaman.json(), nama_baru));
 }
 
-void simpan_skor::update_score(const std::string& nama, std::int32_t skor) {
-    tulis(siapkan(nama, skor, false));
-}
-
-void simpan_skor::add_score(const std::string& nama, std::int32_t skor) {
-    std::shared_ptr<kiriman> k = siapkan(nama, skor, true);
-    if (k->http == nullptr) {
-        tulis(k);
-        return;
+// One save: it holds its own address, name and record, so that a second press with another name cannot
+// redirect it. It stops with the screen, and its requests are abandoned then.
+routine simpan_skor::simpan(std::string alamat, std::string nama, std::string isi, bool nama_baru) {
+    http_client* http = runtime().services().http;
+    if (http == nullptr) {
+        gagal(pesan_gagal);
+        co_return;
     }
-    k->http->get(
-        k->alamat,
-        [k](int, std::string isi) {
-            if (!adalah_rekaman(std::move(isi))) {
-                tulis(k);
-            } else if (simpan_skor* s = k->layar()) {
-                s->gagal(pesan_nama_dipakai);
-            }
-        },
+    if (nama_baru) {
         // A failed look-up (no network, an error status) goes on to the write, which then fails in turn.
-        [k](std::string) { tulis(k); });
+        http_result cek = co_await http->get(alamat);
+        if (cek.ok && adalah_rekaman(std::move(cek.body))) {
+            gagal(pesan_nama_dipakai);
+            co_return;
+        }
+    }
+    const http_result tulis = co_await http->put(alamat, std::move(isi));
+    if (!tulis.ok) {
+        gagal(pesan_gagal);
+        co_return;
+    }
+    if (settings_store* setelan = runtime().services().settings; nama_baru && setelan != nullptr) {
+        tambah_riwayat(*setelan, nama);
+    }
+    tersimpan();
 }
 
-void simpan_skor::tulis(const std::shared_ptr<kiriman>& k) {
-    auto gagal_tulis = [k](std::string) {
-        if (simpan_skor* s = k->layar()) {
-            s->gagal(pesan_gagal);
-        }
-    };
-    if (k->http == nullptr) {
-        gagal_tulis({});
-        return;
+void simpan_skor::hentikan_batas_waktu() {
+    for (routine_handle h : batas_waktu_) {
+        stop_routine(h);
     }
-    k->http->put(
-        k->alamat, k->isi,
-        [k](int, std::string) {
-            if (k->nama_baru && k->setelan != nullptr) {
-                tambah_riwayat(*k->setelan, k->nama);
-            }
-            if (simpan_skor* s = k->layar()) {
-                s->tersimpan();
-            }
-        },
-        gagal_tulis);
+    batas_waktu_.clear();
 }
 
 void simpan_skor::tersimpan() {
@@ -209,7 +178,7 @@ void simpan_skor::tersimpan() {
     if (tombol_simpan_skor != nullptr) {
         tombol_simpan_skor->interactable = false;
     }
-    stop_all_routines();
+    hentikan_batas_waktu();
 }
 
 void simpan_skor::gagal(const std::string& pesan) {
@@ -217,7 +186,7 @@ void simpan_skor::gagal(const std::string& pesan) {
         notifikasi->text = pesan;
     }
     tampilkan(progress, false);
-    stop_all_routines();
+    hentikan_batas_waktu();
 }
 
 routine simpan_skor::batas_waktu() {

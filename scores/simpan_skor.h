@@ -3,8 +3,8 @@
 #include "platform/scene/component.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace kr {
 
@@ -35,7 +35,6 @@ class simpan_skor : public component {
     object* progress = nullptr;
     button* tombol_simpan_skor = nullptr;
 
-    simpan_skor();
     void start() override { set_history(); }
 
     // Shows one slot per saved name, oldest first, as many as there are slots.
@@ -50,17 +49,16 @@ class simpan_skor : public component {
     void add_score(const std::string& nama, std::int32_t skor);
 
   private:
-    struct kiriman;
-    static void tulis(const std::shared_ptr<kiriman>& k);
-    std::shared_ptr<kiriman> siapkan(const std::string& nama, std::int32_t skor, bool nama_baru);
+    void kirim(const std::string& nama, std::int32_t skor, bool nama_baru);
+    routine simpan(std::string alamat, std::string nama, std::string isi, bool nama_baru);
     routine batas_waktu();
+    // The end of a save stops every time-out routine, not the other saves still waiting for their answers.
+    void hentikan_batas_waktu();
     void tersimpan();
     void gagal(const std::string& pesan);
     std::int32_t jumlah_riwayat() const;
 
-    // Answers that arrive after the screen is gone still finish the save (the record, the history); they
-    // only skip the screen.
-    std::shared_ptr<bool> hidup_;
+    std::vector<routine_handle> batas_waktu_;
 };
 
 } // namespace kr

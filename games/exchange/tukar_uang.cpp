@@ -210,14 +210,13 @@ void tukar_uang::duplicate_ondown(object* template_uang) {
     scene_runtime& rt = runtime();
     object* uang = rt.clone(*template_uang, rt.find("Canvas"));
     uang->set_world_position(titik_penunjuk(rt));
-    uang_baru_ = uang;
-    uang_baru_hidup_.reset();
+    uang_baru_.reset();
     parent_uang_terpilih = template_uang->name();
     drag_uang* d = uang->get<drag_uang>();
     if (d == nullptr) {
         return;
     }
-    uang_baru_hidup_ = d->tanda_hidup();
+    uang_baru_ = handle_of(*d);
     d->drag = true;
     const std::array<std::pair<std::string_view, object*>, 10> sasaran{{{"100000", pos100000},
                                                                         {"50000", pos50000},
@@ -259,7 +258,8 @@ void tukar_uang::duplicate_onup(object* titik_kembali) {
 }
 
 object* tukar_uang::uang_baru() const {
-    return uang_baru_hidup_.expired() ? nullptr : uang_baru_;
+    const drag_uang* d = uang_baru_.get();
+    return d == nullptr ? nullptr : &d->owner();
 }
 
 } // namespace kr

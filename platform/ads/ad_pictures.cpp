@@ -162,8 +162,8 @@ float smart_banner_height(float screen_units_high) {
     return screen_units_high <= 720.0f ? 50.0f : 90.0f;
 }
 
-object* make_banner_picture(object& root, const std::string& unit_id, ad_size size, ad_position position,
-                            const press_binder& bind) {
+handle<object> make_banner_picture(object& root, const std::string& unit_id, ad_size size,
+                                   ad_position position, const press_binder& bind) {
     object& banner = add_hidden(root, "banner", banner_place(size, position));
     add_fill(banner, banner_slate, false);
     button& b = add<button>(banner);
@@ -175,7 +175,7 @@ object* make_banner_picture(object& root, const std::string& unit_id, ad_size si
              mark_yellow, true);
     add_text(banner, "unit", spanning({0.0f, 0.0f}, {1.0f, 0.52f}, {-12.0f, 0.0f}), unit_id, unit_size, white,
              false);
-    return &banner;
+    return handle_of(banner);
 }
 
 full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind, const std::string& unit_id,
@@ -183,7 +183,7 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
     full_screen_picture picture;
     const bool video = kind == full_screen_kind::rewarded_video;
     object& screen = add_hidden(root, video ? "rewarded_video" : "interstitial", everywhere());
-    picture.root = &screen;
+    picture.root = handle_of(screen);
     add_fill(screen, video ? video_black : backdrop_dark, true);
     const vec2 centre{0.5f, 0.5f};
     if (video) {
@@ -198,9 +198,9 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
         add_fill(bar, bar_grey, false);
         object& fill = add_object(bar, "fill", placed({0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, progress_height}));
         add_fill(fill, mark_yellow, false);
-        picture.progress_fill = &fill;
-        picture.countdown = &add_text(screen, "countdown", placed(centre, {0.0f, -100.0f}, {800.0f, 56.0f}),
-                                      "", 38, white, false);
+        picture.progress_fill = handle_of(fill);
+        picture.countdown = handle_of(add_text(
+            screen, "countdown", placed(centre, {0.0f, -100.0f}, {800.0f, 56.0f}), "", 38, white, false));
         add_button(screen, "visit", placed(centre, {0.0f, -220.0f}, {380.0f, 90.0f}), link_blue,
                    "Kunjungi pengiklan", 34, bind, picture_action::visit);
     } else {
@@ -221,22 +221,22 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
 }
 
 void show_progress(const full_screen_picture& picture, double fraction, int seconds_left) {
-    if (picture.progress_fill != nullptr) {
-        picture.progress_fill->rect()->size_delta.x =
-            progress_width * static_cast<float>(std::clamp(fraction, 0.0, 1.0));
+    if (object* fill = picture.progress_fill.get()) {
+        fill->rect()->size_delta.x = progress_width * static_cast<float>(std::clamp(fraction, 0.0, 1.0));
     }
-    if (picture.countdown != nullptr) {
-        picture.countdown->text = "Hadiah dalam " + std::to_string(std::max(seconds_left, 0)) + " detik";
+    if (label* countdown = picture.countdown.get()) {
+        countdown->text = "Hadiah dalam " + std::to_string(std::max(seconds_left, 0)) + " detik";
     }
 }
 
-void remove_picture(object*& picture) {
-    if (picture == nullptr) {
+void remove_picture(handle<object>& picture) {
+    object* shown = picture.get();
+    picture.reset();
+    if (shown == nullptr) {
         return;
     }
-    picture->set_active(false);
-    picture->runtime().destroy(*picture);
-    picture = nullptr;
+    shown->set_active(false);
+    shown->runtime().destroy(*shown);
 }
 
 } // namespace kr

@@ -2,6 +2,7 @@
 
 #include "platform/ads/ad_format.h"
 #include "platform/ads/ad_unit.h"
+#include "platform/scene/handle.h"
 #include "platform/scene/registry.h"
 
 #include <functional>
@@ -26,18 +27,18 @@ using press_binder = std::function<binding(component& button, picture_action act
 enum class full_screen_kind : std::uint8_t { interstitial, rewarded_video };
 
 struct full_screen_picture {
-    object* root = nullptr;
+    handle<object> root;
     // The rewarded video's progress bar and the seconds left before the reward.
-    object* progress_fill = nullptr;
-    label* countdown = nullptr;
+    handle<object> progress_fill;
+    handle<label> countdown;
 };
 
 // The root of every picture, made (and kept across scenes) by the first call.
 object& make_picture_root(scene_runtime& runtime);
 
 // A banner, hidden until it is shown: the whole strip is its button.
-object* make_banner_picture(object& root, const std::string& unit_id, ad_size size, ad_position position,
-                            const press_binder& bind);
+handle<object> make_banner_picture(object& root, const std::string& unit_id, ad_size size,
+                                   ad_position position, const press_binder& bind);
 // The height the SDK gives a smart banner on a screen that many units high.
 float smart_banner_height(float screen_units_high);
 
@@ -49,6 +50,6 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
 void show_progress(const full_screen_picture& picture, double fraction, int seconds_left);
 
 // Takes a picture off the screen at once and destroys it at the end of the frame; the pointer is cleared.
-void remove_picture(object*& picture);
+void remove_picture(handle<object>& picture);
 
 } // namespace kr

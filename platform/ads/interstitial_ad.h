@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ads/ad_unit.h"
+#include "platform/scene/handle.h"
 
 namespace kr {
 
@@ -14,13 +15,13 @@ class interstitial_ad : public ad_unit {
     bool is_loaded() const { return has_loaded_ad() && !destroyed(); }
     // Shows the loaded ad (opening); without one it does nothing.
     void show();
-    bool showing() const { return picture_ != nullptr; }
+    bool showing() const { return static_cast<bool>(picture_); }
 
   private:
     void pressed(picture_action action) override;
     void take_down() override;
 
-    object* picture_ = nullptr;
+    handle<object> picture_;
 };
 
 } // namespace kr

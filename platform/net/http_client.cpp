@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -92,6 +93,31 @@ struct http_client::worker {
     bool wait_finished(std::chrono::milliseconds limit) {
         std::unique_lock<std::mutex> lock(mutex);
         return finished_cv.wait_for(lock, limit, [this] { return !finished.empty(); });
+    }
+
+    // The transfer goes before it starts, or is taken off the connection in the worker's next round.
+    void drop(std::uint64_t id) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto it = incoming.begin(); it != incoming.end(); ++it) {
+                if ((*it)->id == id) {
+                    incoming.erase(it);
+                    return;
+                }
+            }
+            dropped.push_back(id);
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void remove_dropped(const std::vector<std::uint64_t>& ids) {
+        for (std::uint64_t id : ids) {
+            auto it = std::find_if(active.begin(), active.end(), [id](const auto& t) { return t->id == id; });
+            if (it != active.end()) {
+                curl_multi_remove_handle(multi, (*it)->easy);
+                active.erase(it);
+            }
+        }
     }
 
     std::vector<std::unique_ptr<transfer>> take_finished() {
@@ -183,13 +209,16 @@ struct http_client::worker {
     void run() {
         for (;;) {
             std::vector<std::unique_ptr<transfer>> fresh;
+            std::vector<std::uint64_t> gone;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (stopping) {
                     break;
                 }
                 fresh = std::exchange(incoming, {});
+                gone = std::exchange(dropped, {});
             }
+            remove_dropped(gone);
             for (std::unique_ptr<transfer>& t : fresh) {
                 begin(std::move(t));
             }
@@ -224,6 +253,7 @@ struct http_client::worker {
     std::mutex mutex;
     bool stopping = false;
     std::vector<std::unique_ptr<transfer>> incoming;
+    std::vector<std::uint64_t> dropped;
     std::vector<std::unique_ptr<transfer>> finished;
     std::condition_variable finished_cv;
 };
@@ -242,15 +272,52 @@ void http_client::put(std::string url, std::string json_body, done_handler on_do
     start("PUT", std::move(url), std::move(json_body), std::move(on_done), std::move(on_fail));
 }
 
-void http_client::start(std::string method, std::string url, std::string body, done_handler on_done,
-                        fail_handler on_fail) {
+answer<http_result> http_client::get(std::string url) {
+    return awaited("GET", std::move(url), {});
+}
+
+answer<http_result> http_client::put(std::string url, std::string json_body) {
+    return awaited("PUT", std::move(url), std::move(json_body));
+}
+
+answer<http_result> http_client::awaited(std::string method, std::string url, std::string body) {
+    const std::uint64_t id = next_id_;
+    auto [result, source_of_result] = answer<http_result>::pending([this, id] { abandon(id); });
+    const answer_source<http_result> source = source_of_result;
+    start(
+        std::move(method), std::move(url), std::move(body),
+        [source](int status, std::string answer_body) {
+            http_result r;
+            r.ok = true;
+            r.status = status;
+            r.body = std::move(answer_body);
+            source.deliver(std::move(r));
+        },
+        [source](std::string error) {
+            http_result r;
+            r.error = std::move(error);
+            source.deliver(std::move(r));
+        });
+    return std::move(result);
+}
+
+void http_client::abandon(std::uint64_t id) {
+    if (handlers_.erase(id) > 0) {
+        worker_->drop(id);
+    }
+}
+
+std::uint64_t http_client::start(std::string method, std::string url, std::string body, done_handler on_done,
+                                 fail_handler on_fail) {
     auto t = std::make_unique<transfer>();
-    t->id = next_id_++;
+    const std::uint64_t id = next_id_++;
+    t->id = id;
     t->method = std::move(method);
     t->url = std::move(url);
     t->request_body = std::move(body);
-    handlers_.emplace(t->id, handlers{std::move(on_done), std::move(on_fail)});
+    handlers_.emplace(id, handlers{std::move(on_done), std::move(on_fail)});
     worker_->submit(std::move(t));
+    return id;
 }
 
 bool http_client::wait_for_answer(std::chrono::milliseconds limit) {

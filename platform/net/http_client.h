@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/scene/answer.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -30,11 +32,23 @@ namespace kr {
 // A body handed to on_done has room for the JSON reader's padding, so read_json(std::move(body)) reads it
 // without a copy.
 //
-// Requests have no time limit of their own (callers keep their own watch) and are never cancelled while
-// the client lives. Destroying the client abandons requests still in flight: their callbacks never run,
-// and the destructor only waits for the worker to close its connections. Do not destroy the client from
-// inside one of its callbacks. HTTPS checks certificates against the system's authorities; only http and
-// https addresses are fetched, and redirects are not followed.
+// A routine awaits the same answers (answer.h): `http_result r = co_await http.get(url);` goes on in the
+// poll() that has the answer. Dropping that answer before it comes (the routine stops with its component)
+// abandons the request: its transfer is taken off the connection and nothing of it runs later.
+//
+// Requests have no time limit of their own (callers keep their own watch). Destroying the client abandons
+// requests still in flight: their callbacks never run, and the destructor only waits for the worker to
+// close its connections. Do not destroy the client from inside one of its callbacks. HTTPS checks
+// certificates against the system's authorities; only http and https addresses are fetched, and redirects are
+// not followed. How an awaited request ended: a 2xx answer (ok, with status and body) or, as on_fail tells
+// it, an error.
+struct http_result {
+    bool ok = false;
+    int status = 0;
+    std::string body;
+    std::string error;
+};
+
 class http_client {
   public:
     using done_handler = std::function<void(int status, std::string body)>;
@@ -56,6 +70,10 @@ class http_client {
     // Sends json_body with the content type application/json.
     void put(std::string url, std::string json_body, done_handler on_done, fail_handler on_fail);
 
+    // The same requests, for a routine to await.
+    answer<http_result> get(std::string url);
+    answer<http_result> put(std::string url, std::string json_body);
+
     // Runs the callbacks of every request that has finished since the last call. Main thread only; the
     // callbacks may start new requests.
     void poll();
@@ -74,8 +92,11 @@ class http_client {
         done_handler on_done;
         fail_handler on_fail;
     };
-    void start(std::string method, std::string url, std::string body, done_handler on_done,
-               fail_handler on_fail);
+    std::uint64_t start(std::string method, std::string url, std::string body, done_handler on_done,
+                        fail_handler on_fail);
+    answer<http_result> awaited(std::string method, std::string url, std::string body);
+    // Forgets a request and takes its transfer off the connection.
+    void abandon(std::uint64_t id);
 
     std::unique_ptr<worker> worker_;
     std::unordered_map<std::uint64_t, handlers> handlers_;

@@ -82,6 +82,8 @@ class scene_runtime {
     double utc_now() const { return utc_at_start_ + time_; }
     void set_utc_at_start(double seconds) { utc_at_start_ = seconds; }
     scheduler& routines() { return scheduler_; }
+    // The slots behind the handles of every object and component (handle.h).
+    handle_table& handles() { return handles_; }
 
     // Service callbacks (network, advertising, recogniser) run in this step of every frame.
     void add_poller(std::function<void()> poll) { pollers_.push_back(std::move(poll)); }
@@ -158,6 +160,8 @@ class scene_runtime {
     const registry& types_;
     std::filesystem::path scenes_dir_;
     kr::services services_;
+    // Before the objects, so that it outlives them: they give their slots back as they go.
+    handle_table handles_;
     scheduler scheduler_;
     std::vector<std::unique_ptr<object>> roots_;
     std::vector<std::unique_ptr<object>> persistent_roots_;

@@ -240,6 +240,9 @@ TEST_F(get_highscore_test, a_table_that_arrives_after_the_panel_was_hidden_adds_
     buka();
     ASSERT_TRUE(tertahan.tunggu_diterima(1));
     at("Canvas/panel").set_active(false);
+    // Hiding the panel abandons its request: the client hangs up before the answer.
+    EXPECT_EQ(http.pending(), 0u);
+    EXPECT_TRUE(tertahan.tunggu_ditinggal(1));
     tertahan.lepas();
     tunggu_jaringan();
     EXPECT_TRUE(semua_baris().empty());

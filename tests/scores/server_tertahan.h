@@ -72,6 +72,12 @@ class server_tertahan {
         std::unique_lock<std::mutex> kunci(mutex_);
         return diterima_cv_.wait_for(kunci, std::chrono::seconds(10), [&] { return diterima_ >= n; });
     }
+    // Waits until the clients of `n` requests have closed their connections while they waited for the answer
+    // (a transfer taken off by the client's own thread); false when they have not after ten seconds.
+    bool tunggu_ditinggal(int n) const {
+        std::unique_lock<std::mutex> kunci(mutex_);
+        return diterima_cv_.wait_for(kunci, std::chrono::seconds(10), [&] { return ditinggal_ >= n; });
+    }
 
   private:
     void terima() {
@@ -125,7 +131,20 @@ class server_tertahan {
         std::unique_lock<std::mutex> kunci(mutex_);
         ++diterima_;
         diterima_cv_.notify_all();
-        lepas_cv_.wait(kunci, [this] { return dilepas_ || berhenti_; });
+        while (!lepas_cv_.wait_for(kunci, std::chrono::milliseconds(20),
+                                   [this] { return dilepas_ || berhenti_; })) {
+            // A client that gives the request up closes its end before the answer.
+            kunci.unlock();
+            pollfd p{s, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0 && read(s, buf, 1) <= 0) {
+                close(s);
+                std::lock_guard<std::mutex> terkunci(mutex_);
+                ++ditinggal_;
+                diterima_cv_.notify_all();
+                return;
+            }
+            kunci.lock();
+        }
         if (dilepas_) {
             kunci.unlock();
             (void)!send(s, jawaban_.data(), jawaban_.size(), MSG_NOSIGNAL);
@@ -144,6 +163,7 @@ class server_tertahan {
     bool dilepas_ = false;
     bool berhenti_ = false;
     int diterima_ = 0;
+    int ditinggal_ = 0;
 };
 
 } // namespace kr::testing

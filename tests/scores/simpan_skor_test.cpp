@@ -242,13 +242,18 @@ TEST_F(simpan_skor_test, two_presses_before_the_answers_each_save_under_their_ow
     EXPECT_TRUE(aktif("berhasil"));
 }
 
-TEST_F(simpan_skor_test, an_answer_after_the_screen_is_gone_still_finishes_the_save) {
+TEST_F(simpan_skor_test, leaving_the_screen_abandons_the_save_it_was_waiting_for) {
+    server_tertahan tertahan("null");
+    rt.services().score_url = tertahan.alamat();
     buka();
     simpan("Fajar");
+    ASSERT_TRUE(tertahan.tunggu_diterima(1));
     load(canvas_scene(""), "lain");
-    tunggu_jaringan();
-    EXPECT_EQ(di_server("skor_kuis/Fajar"), R"({"userName":"Fajar","userScore":120})");
-    EXPECT_EQ(isi_riwayat(), std::vector<std::string>{"Fajar"});
+    // The look-up is taken off the connection: no write follows it and the name joins no history.
+    EXPECT_EQ(http.pending(), 0u);
+    EXPECT_TRUE(tertahan.tunggu_ditinggal(1));
+    EXPECT_EQ(tertahan.diterima(), 1);
+    EXPECT_TRUE(isi_riwayat().empty());
 }
 
 TEST_F(simpan_skor_test, with_more_names_than_slots_the_oldest_fill_the_slots) {
