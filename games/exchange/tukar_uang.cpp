@@ -1,7 +1,6 @@
 #include "games/exchange/tukar_uang.h"
 
 #include "core/rupiah.h"
-#include "games/exchange/bantuan_adegan.h"
 #include "games/exchange/drag_uang.h"
 #include "games/exchange/nilai_jawaban.h"
 #include "games/exchange/soal_penukaran.h"
@@ -140,12 +139,8 @@ void tukar_uang::jawab() {
     isi.dipakai = cek_bank_uang();
 
     const hasil_jawaban hasil = nilai_penukaran(kunci_jawaban, jenis_pecahan, isi);
-    if (hasil == hasil_jawaban::benar) {
-        jawaban_benar();
-        return;
-    }
-    jawaban_salah();
-    if (tampil_soal != nullptr) {
+    jawaban_dinilai(hasil == hasil_jawaban::benar);
+    if (hasil != hasil_jawaban::benar && tampil_soal != nullptr) {
         tampil_soal->text = std::string(pesan_jawaban(hasil));
     }
 }
@@ -209,7 +204,7 @@ void tukar_uang::duplicate_ondown(object* template_uang) {
     bunyikan(benda_ambil);
     scene_runtime& rt = runtime();
     object* uang = rt.clone(*template_uang, rt.find("Canvas"));
-    uang->set_world_position(titik_penunjuk(rt));
+    uang->set_world_position(rt.pointer_in_world(rt.find("Canvas")));
     uang_baru_.reset();
     parent_uang_terpilih = template_uang->name();
     drag_uang* d = uang->get<drag_uang>();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kr::testing {
@@ -69,6 +70,22 @@ TEST_F(settle_test, a_request_that_an_answer_starts_is_waited_for_too) {
     EXPECT_EQ(answers, (std::vector<std::string>{"null"}));
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(server.diterima(), 2);
+}
+
+TEST_F(settle_test, a_request_that_the_frame_after_starts_is_waited_for_too) {
+    server_tertahan server("null");
+    server.lepas();
+    // Like a routine that a frame starts and that sends its first request there.
+    bool asked = false;
+    rt.add_poller([&] {
+        if (!std::exchange(asked, true)) {
+            get(server.alamat() + "x.json");
+        }
+    });
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(answers, (std::vector<std::string>{"null"}));
+    // The frame that asks, the one that delivers, the one after.
+    EXPECT_EQ(frames, 3);
 }
 
 TEST_F(settle_test, a_server_that_never_answers_ends_the_wait_at_its_bound_with_the_request_still_out) {

@@ -42,6 +42,7 @@ class http_await : public scene_fixture {
     http_await() {
         types.add<asker>("asker").field("url", &asker::url);
         asker::http = &http;
+        rt.services().http = &http;
         rt.add_poller([this] {
             hook_log.push_back("poll");
             http.poll();
@@ -76,7 +77,8 @@ TEST_F(http_await, a_routine_goes_on_inside_the_poll_that_has_its_answer) {
         const auto resumed = std::find(log.begin(), log.end(), "resumed");
         ASSERT_NE(resumed, log.end());
         ASSERT_TRUE(resumed != log.begin() && resumed + 1 != log.end());
-        EXPECT_THAT(std::vector<std::string>(resumed - 1, resumed + 2), ElementsAre("poll", "resumed", "polled"));
+        EXPECT_THAT(std::vector<std::string>(resumed - 1, resumed + 2),
+                    ElementsAre("poll", "resumed", "polled"));
         EXPECT_EQ(a.got->ok, ok);
         if (ok) {
             EXPECT_EQ(a.got->status, 200);
