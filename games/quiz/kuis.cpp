@@ -149,11 +149,7 @@ void kuis::jawab(label* pilihan) {
             b->interactable = false;
         }
     }
-    if (pilihan != nullptr && pilihan->text == kunci_jawaban) {
-        jawaban_benar();
-    } else {
-        jawaban_salah();
-    }
+    jawaban_dinilai(pilihan != nullptr && pilihan->text == kunci_jawaban);
 }
 
 void kuis::tampilkan(const std::string& pertanyaan, const std::array<std::string, 4>& pilihan,

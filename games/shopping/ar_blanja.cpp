@@ -166,11 +166,7 @@ void ar_blanja::jawab(label* jawaban) {
         b->interactable = false;
     }
     pengungkap_ = start_routine(tampiljawaban());
-    if (jawaban != nullptr && jawaban->text == kunci_jawaban) {
-        jawaban_benar();
-    } else {
-        jawaban_salah();
-    }
+    jawaban_dinilai(jawaban != nullptr && jawaban->text == kunci_jawaban);
 }
 
 routine ar_blanja::tambahuang(float delay) {

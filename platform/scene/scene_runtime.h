@@ -117,6 +117,10 @@ class scene_runtime {
     vec2 world_to_screen(const camera* cam, vec3 world) const;
     // Screen pixel -> the canvas object's local point, through the canvas's camera.
     std::optional<vec2> screen_to_canvas_local(const object& canvas_object, vec2 screen) const;
+    // The world point under the pointer on a canvas: the pointer taken into the canvas's local space, then
+    // placed in the world by the canvas. A point the canvas cannot take (no canvas, a flattened one) counts
+    // as the canvas object's own origin, and so does a missing canvas object (the world's origin).
+    vec3 pointer_in_world(const object* canvas_object) const;
     // The screen rectangle (x, y from the top left, in pixels) of an on-screen element or a touch area.
     std::optional<rect_area> screen_rect(const object& obj) const;
     // The same through the camera of the object's canvas (its outermost one), or the main camera for an
