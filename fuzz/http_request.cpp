@@ -31,7 +31,9 @@ struct running_server {
         // Small enough that the inputs can reach the limits.
         config.max_body_bytes = 1024;
         config.threads = 8;
-        config.read_timeout = std::chrono::milliseconds(500);
+        // Each input ends with the client's side closed, so the server never waits for the rest of a
+        // request; the usual time a request may take keeps a probe on a busy machine from running out.
+        config.read_timeout = std::chrono::seconds(5);
         config.keep_alive = std::chrono::seconds(1);
         server = std::make_unique<kr::score_server>(config);
         kr::fuzz::require(server->start(), "the score server starts", server->error());
