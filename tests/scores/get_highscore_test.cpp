@@ -88,9 +88,9 @@ TEST_F(get_highscore_test, a_table_of_25_shows_ten_rows_highest_first_the_first_
                  std::to_string(i * 37 % 25 * 10) + "}";
     }
     taruh("skor_kuis", tabel + "}");
+    // The answer may already have come in the frame that opened the panel; the progress shown while it is
+    // awaited is pinned with a server that holds its answer (no_answer_in_ten_seconds_…).
     buka();
-    EXPECT_TRUE(aktif("progress"));
-    EXPECT_FALSE(aktif("pesan"));
     tunggu_jaringan();
     EXPECT_FALSE(aktif("progress"));
     EXPECT_FALSE(aktif("pesan"));

@@ -79,10 +79,9 @@ TEST_F(simpan_skor_test, a_new_name_on_a_fresh_device_is_checked_written_and_lis
     for (const char* slot : {"slot0", "slot1", "slot2"}) {
         EXPECT_FALSE(aktif(std::string("riwayat/") + slot)) << slot;
     }
+    // The answers may already have come in the frames of the press; the progress shown while they are
+    // awaited is pinned with a server that holds its answer (no_answer_in_ten_seconds_…).
     simpan("Budi Santoso");
-    EXPECT_EQ(pesan(), "");
-    EXPECT_TRUE(aktif("progress"));
-    EXPECT_FALSE(aktif("berhasil"));
     EXPECT_EQ(simpan_skor::playerName, "Budi Santoso");
     EXPECT_EQ(simpan_skor::playerScore, 120);
     tunggu_jaringan();
