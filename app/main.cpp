@@ -1,6 +1,7 @@
 #include "app/game.h"
 #include "app/options.h"
 #include "app/register_components.h"
+#include "platform/device/resources.h"
 #include "platform/scene/catalogue.h"
 #include "platform/scene/registry.h"
 
@@ -24,6 +25,6 @@ int main(int argc, char** argv) {
         std::cout << kr::catalogue(types).dump(2) << "\n";
         return 0;
     }
-    kr::game game(parsed.values, argv[0]);
+    kr::game game(parsed.values, kr::resources::running_executable(argv[0]));
     return parsed.values.headless ? game.run_headless() : game.run_window();
 }

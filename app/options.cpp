@@ -21,7 +21,7 @@ bool parse_size(std::string_view s, int& w, int& h) {
 } // namespace
 
 const char* usage_text() {
-    return "usage: kenal-rupiah [options]\n"
+    return "Usage: kenal-rupiah [options]\n"
            "  --headless              run without a window, on a virtual clock\n"
            "  --script FILE           run a test-driver script (FILE - reads standard input); needs "
            "--headless\n"

@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
-"""Synthesises every sound of Kenal Rupiah into assets/sounds/.
+"""Synthesises every sound of Kenal Rupiah into assets/sounds/ as Ogg Vorbis.
 
-Uses only the Python standard library, so it runs on a fresh machine with python3:
+Uses the Python standard library and oggenc (Debian's vorbis-tools, which scripts/setup installs):
 
     python3 tools/make_sounds.py            # writes into assets/sounds/ next to this folder
     python3 tools/make_sounds.py OUT_DIR    # writes somewhere else
 
-Every file is 16-bit mono PCM at 22050 Hz. Effects are normalised to a peak of -3 dBFS; the background
+Every sound is made as 16-bit mono PCM at 22050 Hz and encoded to Ogg Vorbis at quality 4. Effects are normalised to a peak of -3 dBFS; the background
 music to -9 dBFS and a lower loudness, so that effects stay clear over it. The output is the same on every
-run: the random parts use fixed seeds.
+run: the random parts use fixed seeds, and every Ogg stream has the same serial number.
 """
 
 import math
 import os
 import random
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 
 RATE = 22050
@@ -122,6 +124,14 @@ def write_wav(path, buf):
         for v in buf:
             frames += struct.pack("<h", max(-32767, min(32767, int(round(v * 32767)))))
         w.writeframes(bytes(frames))
+
+
+def write_ogg(path, buf):
+    """Encodes the sound to Ogg Vorbis through a WAV file that is removed afterwards."""
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "sound.wav")
+        write_wav(wav, buf)
+        subprocess.run(["oggenc", "--quiet", "--quality", "4", "--serial", "1", "--output", path, wav], check=True)
 
 
 def note_hz(name):
@@ -299,16 +309,16 @@ def musik_latar():
 
 
 EFFECTS = {
-    "tik.wav": tik,
-    "benar.wav": benar,
-    "salah.wav": salah,
-    "bintang.wav": bintang,
-    "klik.wav": klik,
-    "drag.wav": drag,
-    "mendarat.wav": mendarat,
-    "balik.wav": balik,
-    "ambil.wav": ambil,
-    "uang_masuk.wav": uang_masuk,
+    "tik.ogg": tik,
+    "benar.ogg": benar,
+    "salah.ogg": salah,
+    "bintang.ogg": bintang,
+    "klik.ogg": klik,
+    "drag.ogg": drag,
+    "mendarat.ogg": mendarat,
+    "balik.ogg": balik,
+    "ambil.ogg": ambil,
+    "uang_masuk.ogg": uang_masuk,
 }
 
 
@@ -317,10 +327,10 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "sounds")
     os.makedirs(out, exist_ok=True)
     for name, make in EFFECTS.items():
-        write_wav(os.path.join(out, name), normalise(make(), EFFECT_PEAK_DB))
+        write_ogg(os.path.join(out, name), normalise(make(), EFFECT_PEAK_DB))
         print("make_sounds: wrote", name)
-    write_wav(os.path.join(out, "musik_latar.wav"), normalise(musik_latar(), MUSIC_PEAK_DB))
-    print("make_sounds: wrote musik_latar.wav")
+    write_ogg(os.path.join(out, "musik_latar.ogg"), normalise(musik_latar(), MUSIC_PEAK_DB))
+    print("make_sounds: wrote musik_latar.ogg")
 
 
 if __name__ == "__main__":

@@ -36,28 +36,29 @@ enum class clip_read : std::uint8_t { ready, end };
 // they are larger than the screen needs) and the sound track resampled to stereo floats. Pictures and
 // sound are decoded on their own demands; packets of the other stream met on the way wait in memory, so
 // neither starves the other. One thread uses a clip at a time.
+//
+// The decoder lives in a module of its own (kenal-rupiah-video.so, with the libav libraries it needs),
+// loaded when the first clip opens: beside the running program (a build folder), in the installed
+// library folder relative to it, or where KENAL_RUPIAH_VIDEO_MODULE names.
 class video_clip {
   public:
-    // `sound_rate` 0 leaves the sound track alone. Null with a reason when the file cannot be played.
+    // `sound_rate` 0 leaves the sound track alone. Null with a reason when the file cannot be played, or
+    // when the decoder module cannot be loaded.
     static std::unique_ptr<video_clip> open(const std::filesystem::path& file, int sound_rate,
                                             std::string& error);
+    video_clip() = default;
     video_clip(const video_clip&) = delete;
     video_clip& operator=(const video_clip&) = delete;
-    ~video_clip();
+    virtual ~video_clip() = default;
 
-    const video_info& info() const;
+    virtual const video_info& info() const = 0;
     // The next picture into `picture` (its buffer is reused), or the end of the pictures.
-    clip_read next_picture(video_picture& picture);
+    virtual clip_read next_picture(video_picture& picture) = 0;
     // The next stretch of sound, or the end of the sound track (at once when it is left alone).
-    clip_read next_sound(sound_block& sound);
+    virtual clip_read next_sound(sound_block& sound) = 0;
     // Goes to `frame`: the next picture is that frame (earlier ones are decoded and passed over) and the
     // sound goes on from its time.
-    void seek(std::int64_t frame);
-
-  private:
-    struct impl;
-    explicit video_clip(std::unique_ptr<impl> state);
-    std::unique_ptr<impl> impl_;
+    virtual void seek(std::int64_t frame) = 0;
 };
 
 } // namespace kr

@@ -180,8 +180,8 @@ TEST_P(bentuk_layar, a_note_let_go_over_its_target_settles_there_and_elsewhere_i
     step();
     lepas();
     EXPECT_TRUE(at("Canvas/meja/tempat_5000/kilau").active_self());
-    EXPECT_THAT(audio.dimainkan, Contains("ambil.wav"));
-    EXPECT_THAT(audio.dimainkan, Contains("mendarat.wav"));
+    EXPECT_THAT(audio.dimainkan, Contains("ambil.ogg"));
+    EXPECT_THAT(audio.dimainkan, Contains("mendarat.ogg"));
     // The landing star shows for a moment.
     tunggu(1.0);
     object& wadah = at(jalur_wadah(5000));
@@ -201,7 +201,7 @@ TEST_P(bentuk_layar, a_note_let_go_over_its_target_settles_there_and_elsewhere_i
     arah(jalur_sasaran(5000));
     step();
     lepas();
-    EXPECT_THAT(audio.dimainkan, Contains("balik.wav"));
+    EXPECT_THAT(audio.dimainkan, Contains("balik.ogg"));
     EXPECT_EQ(banyak_uang_lepas(), 1u);
     step(60);
     EXPECT_EQ(banyak_uang_lepas(), 0u);
@@ -323,7 +323,7 @@ TEST_F(meja_tukar, a_placed_note_picked_up_counts_until_let_go_outside_then_goes
     ASSERT_EQ(jumlah(1000), "1");
     const std::string uang = jalur_wadah(1000) + "/1000(Clone)";
     tekan(uang);
-    EXPECT_THAT(audio.dimainkan, Contains("drag.wav"));
+    EXPECT_THAT(audio.dimainkan, Contains("drag.ogg"));
     arah("Canvas/tukar/papan_soal");
     step(5);
     EXPECT_EQ(jumlah(1000), "1");
@@ -331,7 +331,7 @@ TEST_F(meja_tukar, a_placed_note_picked_up_counts_until_let_go_outside_then_goes
     lepas();
     EXPECT_EQ(at(jalur_wadah(1000)).child_count(), 0u);
     EXPECT_EQ(banyak_uang_lepas(), 1u);
-    EXPECT_THAT(audio.dimainkan, Contains("balik.wav"));
+    EXPECT_THAT(audio.dimainkan, Contains("balik.ogg"));
     EXPECT_EQ(jumlah(1000), "0");
     step(60);
     EXPECT_EQ(banyak_uang_lepas(), 0u);
@@ -391,7 +391,7 @@ TEST_F(meja_tukar, an_expiry_while_a_note_is_held_clears_the_table_and_the_late_
     step(2);
     EXPECT_THAT(
         std::vector(audio.dimainkan.begin() + static_cast<std::ptrdiff_t>(bunyi), audio.dimainkan.end()),
-        Not(Contains("mendarat.wav")));
+        Not(Contains("mendarat.ogg")));
     EXPECT_EQ(at(jalur_wadah(5000)).child_count(), 0u);
     EXPECT_EQ(jumlah(5000), "0");
 

@@ -93,7 +93,7 @@ TEST(video_clip, refuses_what_it_cannot_play_with_a_reason) {
     write_file(folder.path() / "rusak.mp4", std::string(4096, 'x'));
     write_file(folder.path() / "kosong.mp4", "");
     const std::filesystem::path sound_only =
-        std::filesystem::path(KR_SOURCE_DIR) / "assets" / "sounds" / "klik.wav";
+        std::filesystem::path(KR_SOURCE_DIR) / "assets" / "sounds" / "klik.ogg";
     for (const std::filesystem::path& file : {folder.path() / "tidak_ada.mp4", folder.path() / "rusak.mp4",
                                               folder.path() / "kosong.mp4", sound_only}) {
         SCOPED_TRACE(file.filename().string());
