@@ -27,6 +27,24 @@ std::string alamat_tabel(std::string_view dasar, std::string_view tabel) {
     return alamat;
 }
 
+namespace {
+
+std::string urut_skor(std::string_view dasar, std::string_view tabel) {
+    return alamat_tabel(dasar, tabel) + "?orderBy=%22userScore%22&endAt=2147483647";
+}
+
+} // namespace
+
+std::string alamat_teratas(std::string_view dasar, std::string_view tabel, std::size_t jumlah) {
+    return urut_skor(dasar, tabel) + "&limitToLast=" + std::to_string(jumlah);
+}
+
+std::string alamat_mulai_skor(std::string_view dasar, std::string_view tabel, std::int32_t skor,
+                              std::size_t jumlah) {
+    return urut_skor(dasar, tabel) + "&startAt=" + std::to_string(skor) +
+           "&limitToFirst=" + std::to_string(jumlah);
+}
+
 bool alamat_jauh(std::string_view dasar) {
     if (dasar.empty()) {
         return false;

@@ -49,20 +49,43 @@ void get_highscore::clear() {
 
 routine get_highscore::get_data() {
     start_routine(batas_waktu());
-    // Hiding the panel stops this routine and abandons the request with it: a late table adds nothing.
+    // Hiding the panel stops this routine and abandons its request with it: a late table adds nothing.
     http_client* http = runtime().services().http;
+    const std::string& dasar = runtime().services().score_url;
     http_result jawaban;
+    // First only the best records, through the table's index. The records of the lowest score among
+    // them may be more than fit: those the whole table would show first (the first keys) are asked for
+    // then, so that equal scores end the list as in a read of the whole table.
+    catatan_terpilih terpilih;
     if (http != nullptr) {
-        jawaban = co_await http->get(alamat_tabel(runtime().services().score_url, data_highscore));
+        jawaban = co_await http->get(alamat_teratas(dasar, data_highscore, baris_terbanyak));
     }
-    if (!jawaban.ok) {
-        pesan(pesan_gagal);
-        tampilkan(tombol_refresh, true);
-    } else if (jawaban.body != "null") {
-        Processjson(std::move(jawaban.body));
+    bool dijawab = jawaban.ok && terpilih.baca(std::move(jawaban.body));
+    if (dijawab && terpilih.jumlah() == baris_terbanyak) {
+        jawaban = co_await http->get(
+            alamat_mulai_skor(dasar, data_highscore, terpilih.skor_terendah(), baris_terbanyak));
+        dijawab = jawaban.ok && terpilih.baca(std::move(jawaban.body));
+    }
+    // No record to show: an empty table, or one whose records cannot be shown, is read whole, which
+    // tells the two apart as before.
+    if (dijawab && terpilih.jumlah() > 0) {
+        terbaik_ = skor_terbaik(baris_terbanyak);
+        terpilih.serahkan(terbaik_);
+        Sorting();
     } else {
-        pesan(pesan_kosong);
-        tampilkan(tombol_main, true);
+        // A server that refuses the query (no index for it, an older server): the whole table too.
+        if (http != nullptr) {
+            jawaban = co_await http->get(alamat_tabel(dasar, data_highscore));
+        }
+        if (!jawaban.ok) {
+            pesan(pesan_gagal);
+            tampilkan(tombol_refresh, true);
+        } else if (jawaban.body != "null") {
+            Processjson(std::move(jawaban.body));
+        } else {
+            pesan(pesan_kosong);
+            tampilkan(tombol_main, true);
+        }
     }
     stop_all_routines();
     tampilkan(progress, false);

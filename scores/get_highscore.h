@@ -12,8 +12,10 @@ namespace kr {
 class label;
 class object;
 
-// A high-score panel: each time it is shown it loads its game's whole table from the score server and
-// shows the ten best scores, highest first, as rows cloned from two templates.
+// A high-score panel: each time it is shown it loads the ten best records of its game's table from the
+// score server and shows them, highest first, as rows cloned from two templates. It asks the server for
+// only those records (a query on the table's "userScore" index); a server that refuses the query, or
+// answers it with no record to show, is asked for the whole table.
 class get_highscore : public component {
   public:
     // The game's table on the score server; the same text as its score saver's nama_game.
@@ -36,7 +38,7 @@ class get_highscore : public component {
 
     void on_enable() override;
     void clear();
-    // The load of the table, from the request to the rows or a message.
+    // The load of the best records, from the requests to the rows or a message.
     routine get_data();
     // Reads a table body; a body that is no table shows the loading failure.
     void Processjson(std::string text);

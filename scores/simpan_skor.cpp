@@ -9,11 +9,14 @@
 #include "platform/scene/scene_runtime.h"
 #include "platform/settings/settings_store.h"
 #include "scores/alamat_skor.h"
+#include "scores/tabel_skor.h"
 #include "scores/tampilkan.h"
 #include "scores/user.h"
 
 #include <charconv>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kr {
 
@@ -29,6 +32,10 @@ constexpr const char* pesan_gagal =
 constexpr const char* pesan_lambat =
     "Gagal menyimpan skor\nInternet anda mungkin tidak stabil, silahkan periksa "
     "koneksi internet anda";
+constexpr const char* pesan_terbaik_baru = "Hebat, ini skor terbaik barumu!";
+constexpr const char* pesan_terbaik_tetap = "Skor terbaikmu tetap ";
+// A conditional write that keeps meeting a newer record gives up after this many tries.
+constexpr int percobaan_terbanyak = 8;
 
 std::optional<std::int32_t> bilangan_bulat(const std::string& teks) {
     std::int32_t nilai = 0;
@@ -40,10 +47,20 @@ std::optional<std::int32_t> bilangan_bulat(const std::string& teks) {
     return nilai;
 }
 
-// Only a JSON object counts as a record: "null" (no record) and anything else do not.
-bool adalah_rekaman(std::string isi) {
+// What a record read says: whether it is a record at all (only a JSON object counts: "null", no
+// record, and anything else do not), and its score when it can be shown.
+struct rekaman_lama {
+    bool ada = false;
+    std::optional<std::int32_t> skor;
+};
+
+rekaman_lama baca_lama(std::string isi) {
     const json_read_result baca = read_json(std::move(isi));
-    return baca.ok() && baca.document().root().is_object();
+    if (!baca.ok() || !baca.document().root().is_object()) {
+        return {};
+    }
+    const std::optional<catatan_skor> c = baca_rekaman(baca.document().root());
+    return {true, c ? std::optional<std::int32_t>(c->userScore) : std::nullopt};
 }
 
 // Appends a name after its first successful save. A name already in the history (two presses of the save
@@ -60,6 +77,25 @@ void tambah_riwayat(settings_store& setelan, const std::string& nama) {
 }
 
 } // namespace
+
+// One save in flight. It holds its own name, score and address, so that a second press with another name
+// cannot redirect it, and the services it needs, so that it does not need the screen.
+struct simpan_skor::kiriman {
+    handle<simpan_skor> layar;
+    http_client* http = nullptr;
+    settings_store* setelan = nullptr;
+    std::string alamat;
+    std::string nama;
+    std::string isi;
+    std::int32_t skor = 0;
+    bool nama_baru = false;
+
+    void gagal(const std::string& pesan) const {
+        if (simpan_skor* s = layar.get()) {
+            s->gagal(pesan);
+        }
+    }
+};
 
 std::int32_t simpan_skor::jumlah_riwayat() const {
     const settings_store* setelan = runtime().services().settings;
@@ -134,35 +170,72 @@ void simpan_skor::kirim(const std::string& nama, std::int32_t skor, bool nama_ba
     tampilkan(progress, true);
     const User rekaman;
     batas_waktu_.push_back(start_routine(batas_waktu()));
-    start_routine(simpan(alamat_rekaman(runtime().services().score_url, nama_game, rekaman.userName),
-                         rekaman.userName, rekaman.json(), nama_baru));
+    kiriman k;
+    k.layar = handle_of(*this);
+    k.http = runtime().services().http;
+    k.setelan = runtime().services().settings;
+    k.alamat = alamat_rekaman(runtime().services().score_url, nama_game, rekaman.userName);
+    k.nama = rekaman.userName;
+    k.isi = rekaman.json();
+    k.skor = rekaman.userScore;
+    k.nama_baru = nama_baru;
+    // Owned by the runtime: a save that has begun ends even when the child leaves the screen meanwhile.
+    runtime().routines().start(simpan(std::move(k)), nullptr);
 }
 
-// One save: it holds its own address, name and record, so that a second press with another name cannot
-// redirect it. It stops with the screen, and its requests are abandoned then.
-routine simpan_skor::simpan(std::string alamat, std::string nama, std::string isi, bool nama_baru) {
-    http_client* http = runtime().services().http;
-    if (http == nullptr) {
-        gagal(pesan_gagal);
+routine simpan_skor::simpan(kiriman k) {
+    if (k.http == nullptr) {
+        k.gagal(pesan_gagal);
         co_return;
     }
-    if (nama_baru) {
-        // A failed look-up (no network, an error status) goes on to the write, which then fails in turn.
-        http_result cek = co_await http->get(alamat);
-        if (cek.ok && adalah_rekaman(std::move(cek.body))) {
-            gagal(pesan_nama_dipakai);
+    // The record as last seen: read first, then as a 412 of a conditional write hands it over.
+    std::vector<std::string> minta_etag{"X-Firebase-ETag: true"};
+    http_result rekaman = co_await k.http->send("GET", k.alamat, {}, std::move(minta_etag));
+    // A failed read of a new name (no network, an error status) goes on to the write, which then fails in
+    // turn. A known name is not written unread: its record may hold a higher score.
+    if (!rekaman.ok && !k.nama_baru) {
+        k.gagal(pesan_gagal);
+        co_return;
+    }
+    bool terbaca = rekaman.ok;
+    for (int percobaan = 1;; ++percobaan) {
+        if (terbaca) {
+            const rekaman_lama lama = baca_lama(std::move(rekaman.body));
+            if (k.nama_baru && lama.ada) {
+                k.gagal(pesan_nama_dipakai);
+                co_return;
+            }
+            if (lama.skor && *lama.skor >= k.skor) {
+                if (simpan_skor* s = k.layar.get()) {
+                    s->bukan_terbaik(*lama.skor);
+                }
+                co_return;
+            }
+        }
+        // With the ETag of the record read, the write is made only if nobody has written the record since;
+        // otherwise the server answers 412 with the newer record, which is compared again.
+        const bool bersyarat = terbaca && !rekaman.etag.empty();
+        std::vector<std::string> kepala;
+        if (bersyarat) {
+            kepala.push_back("if-match: " + rekaman.etag);
+        }
+        http_result tulis = co_await k.http->send("PUT", k.alamat, k.isi, std::move(kepala));
+        if (tulis.ok) {
+            if (k.nama_baru && k.setelan != nullptr) {
+                tambah_riwayat(*k.setelan, k.nama);
+            }
+            if (simpan_skor* s = k.layar.get()) {
+                s->tersimpan();
+            }
             co_return;
         }
+        if (tulis.status != 412 || !bersyarat || percobaan >= percobaan_terbanyak) {
+            k.gagal(pesan_gagal);
+            co_return;
+        }
+        rekaman = std::move(tulis);
+        terbaca = true;
     }
-    const http_result tulis = co_await http->put(alamat, std::move(isi));
-    if (!tulis.ok) {
-        gagal(pesan_gagal);
-        co_return;
-    }
-    if (settings_store* setelan = runtime().services().settings; nama_baru && setelan != nullptr) {
-        tambah_riwayat(*setelan, nama);
-    }
-    tersimpan();
 }
 
 void simpan_skor::hentikan_batas_waktu() {
@@ -173,7 +246,22 @@ void simpan_skor::hentikan_batas_waktu() {
 }
 
 void simpan_skor::tersimpan() {
+    // A time-out message already shown stays: the notice tells that the late save went through.
+    if (notifikasi != nullptr && notifikasi->text.empty()) {
+        notifikasi->text = pesan_terbaik_baru;
+    }
     tampilkan(notifikasi_berhasil, true);
+    tampilkan(progress, false);
+    if (tombol_simpan_skor != nullptr) {
+        tombol_simpan_skor->interactable = false;
+    }
+    hentikan_batas_waktu();
+}
+
+void simpan_skor::bukan_terbaik(std::int32_t terbaik) {
+    if (notifikasi != nullptr) {
+        notifikasi->text = pesan_terbaik_tetap + std::to_string(terbaik);
+    }
     tampilkan(progress, false);
     if (tombol_simpan_skor != nullptr) {
         tombol_simpan_skor->interactable = false;

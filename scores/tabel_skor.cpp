@@ -1,5 +1,9 @@
 #include "scores/tabel_skor.h"
 
+#include "platform/json/integer_key.h"
+
+#include <algorithm>
+
 namespace kr {
 
 std::optional<catatan_skor> baca_rekaman(json_ref rekaman) {
@@ -30,6 +34,58 @@ void skor_terbaik::tambah(const catatan_skor& c) {
                     skor_tersimpan{std::string(c.userName), c.userScore});
     if (terbaik_.size() > jumlah_) {
         terbaik_.pop_back();
+    }
+}
+
+bool urutan_kunci::operator()(std::string_view a, std::string_view b) const {
+    const std::optional<std::int32_t> angka_a = integer_key(a);
+    const std::optional<std::int32_t> angka_b = integer_key(b);
+    if (angka_a && angka_b) {
+        return *angka_a < *angka_b;
+    }
+    if (angka_a || angka_b) {
+        return angka_a.has_value();
+    }
+    return a < b;
+}
+
+bool catatan_terpilih::baca(std::string isi) {
+    // An array's elements are keyed by their index, as the members of the object it stands for.
+    const std::size_t awal = isi.find_first_not_of(" \t\r\n");
+    const bool larik = awal != std::string::npos && isi[awal] == '[';
+    std::size_t indeks = 0;
+    std::map<std::string, skor_tersimpan, urutan_kunci> baru;
+    const bool ok = read_json_members(
+        std::move(isi),
+        [&](std::string_view kunci, json_ref rekaman) {
+            const std::string nama_kunci = larik ? std::to_string(indeks) : std::string(kunci);
+            ++indeks;
+            if (std::optional<catatan_skor> c = baca_rekaman(rekaman)) {
+                baru.insert_or_assign(nama_kunci, skor_tersimpan{std::string(c->userName), c->userScore});
+            }
+        },
+        [&] {
+            baru.clear();
+            indeks = 0;
+        },
+        nullptr);
+    if (ok) {
+        baru.merge(rekaman_);
+        rekaman_ = std::move(baru);
+    }
+    return ok;
+}
+
+std::int32_t catatan_terpilih::skor_terendah() const {
+    return std::min_element(
+               rekaman_.begin(), rekaman_.end(),
+               [](const auto& a, const auto& b) { return a.second.userScore < b.second.userScore; })
+        ->second.userScore;
+}
+
+void catatan_terpilih::serahkan(skor_terbaik& terbaik) const {
+    for (const auto& [kunci, r] : rekaman_) {
+        terbaik.tambah(catatan_skor{r.userName, r.userScore});
     }
 }
 

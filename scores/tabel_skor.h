@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,30 @@ class skor_terbaik {
   private:
     std::size_t jumlah_ = 0;
     std::vector<skor_tersimpan> terbaik_;
+};
+
+// Table keys in the order Firebase and the score server give an object's members: keys that are 32-bit
+// integers first, numerically, then the others in byte order.
+struct urutan_kunci {
+    bool operator()(std::string_view a, std::string_view b) const;
+    using is_transparent = void;
+};
+
+// The records of a table's filtered answers, by key. Firebase gives a filtered answer in no particular
+// order, so its records are put back in the table's key order, which is the order they come in when the
+// whole table is read; a key that comes in two answers is kept once.
+class catatan_terpilih {
+  public:
+    // Adds the records of one answer; false, adding nothing, when the body is no table.
+    bool baca(std::string isi);
+    std::size_t jumlah() const { return rekaman_.size(); }
+    // The lowest score among them; the records must not be empty.
+    std::int32_t skor_terendah() const;
+    // Offers every record to `terbaik`, in key order.
+    void serahkan(skor_terbaik& terbaik) const;
+
+  private:
+    std::map<std::string, skor_tersimpan, urutan_kunci> rekaman_;
 };
 
 } // namespace kr

@@ -76,7 +76,17 @@ class connection : public std::enable_shared_from_this<connection> {
         stream_.expires_never();
         started_ = std::chrono::steady_clock::now();
         const auto& request = parser_->get();
-        head_ = {view(request.method_string()), view(request.target())};
+        head_ = {};
+        head_.method = view(request.method_string());
+        head_.target = view(request.target());
+        head_.if_match = view(request["if-match"]);
+        head_.firebase_etag = view(request["X-Firebase-ETag"]);
+        head_.method_override = view(request["X-HTTP-Method-Override"]);
+        head_.request_headers = view(request[http::field::access_control_request_headers]);
+        if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
+            refuse(400, "Bad request: an HTTP/1.1 request needs a Host header.");
+            return;
+        }
         if (static_cast<std::size_t>(std::distance(request.begin(), request.end())) > limits_.header_fields) {
             refuse(431, "Request header fields too large: at most " + std::to_string(limits_.header_fields) +
                             " header lines.");
@@ -144,14 +154,16 @@ class connection : public std::enable_shared_from_this<connection> {
                                 std::to_string(limits_.header_bytes) + " bytes of header.");
             }
         } else {
-            refuse(400, "Bad request: " + ec.message() + ".");
+            refuse(400, "Bad request: the request is not well-formed HTTP.");
         }
     }
 
     void refuse(int status, const std::string& message) {
         const auto& request = parser_->get();
         if (!request.method_string().empty() && head_.method.empty()) {
-            head_ = {view(request.method_string()), view(request.target())};
+            head_ = {};
+            head_.method = view(request.method_string());
+            head_.target = view(request.target());
         }
         send(routes_.refusal(status, message), true);
     }
@@ -164,9 +176,14 @@ class connection : public std::enable_shared_from_this<connection> {
         for (auto& [name, value] : answer.fields) {
             response_->set(name, value);
         }
-        response_->body() = std::move(answer.body);
         response_->keep_alive(!close);
-        response_->prepare_payload();
+        if (head_.method == "HEAD") {
+            // The header of the answer a GET would have, its length included, and no body.
+            response_->content_length(answer.body.size());
+        } else {
+            response_->body() = std::move(answer.body);
+            response_->prepare_payload();
+        }
 
         std::optional<std::chrono::nanoseconds> took;
         if (started_) {

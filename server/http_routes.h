@@ -13,6 +13,11 @@ namespace kr {
 struct http_head {
     std::string_view method;
     std::string_view target;
+    // The header fields the routes look at; empty when the request has none.
+    std::string_view if_match;
+    std::string_view firebase_etag;
+    std::string_view method_override;
+    std::string_view request_headers;
 };
 
 struct http_answer {
@@ -28,7 +33,8 @@ class http_routes {
   public:
     virtual ~http_routes() = default;
 
-    // A request's header has arrived. An answer given here is sent without the body being read (and, when
+    // A request's header has arrived (HEAD comes as itself: the listener sends the answer's header and
+    // Content-Length without its body). An answer given here is sent without the body being read (and, when
     // the request has one, the connection is closed); std::nullopt asks for the body, which then goes to
     // answer_body().
     virtual std::optional<http_answer> answer_head(const http_head& head) = 0;

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -15,7 +17,8 @@ namespace {
 constexpr const char* usage = R"(Usage: kenal-rupiah-skor --db FILE [options]
 
 Serves the Kenal Rupiah high-score tables over HTTP, in the form of the Firebase
-Realtime Database REST interface (GET, PUT and DELETE of /<path>.json).
+Realtime Database REST interface (GET, PUT, POST, PATCH and DELETE of /<path>.json,
+with its query parameters and conditional writes).
 
   --db FILE            the SQLite database file (created when missing)
   --listen ADDR:PORT   where to listen (default 127.0.0.1:0; port 0 picks a free
@@ -25,6 +28,9 @@ Realtime Database REST interface (GET, PUT and DELETE of /<path>.json).
                        that is idle or still sending its request holds none
   --busy-timeout MS    how long to wait for a database that another program
                        holds locked (default 5000)
+  --rules FILE         a rules file in Firebase's format whose ".indexOn" lists
+                       say which children queries may order by (default: the
+                       packaged rules, userScore indexed in every game table)
   --quiet              no access log on standard error
   --help               this text
 
@@ -93,6 +99,15 @@ int main(int argc, char** argv) {
                 return fail("--db needs a file name");
             }
             config.db_path = v;
+        } else if (arg == "--rules") {
+            const char* v = value();
+            std::ifstream file(v == nullptr ? "" : v, std::ios::binary);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (v == nullptr || !file || text.str().empty()) {
+                return fail("--rules needs a readable rules file");
+            }
+            config.rules = text.str();
         } else if (arg == "--listen") {
             const char* v = value();
             if (v == nullptr || !parse_listen(v, config)) {

@@ -2,35 +2,12 @@
 
 #include "platform/json/json_writer.h"
 
-#include <charconv>
-
 namespace kr {
 
 namespace {
 
 // Longer than any valid path can be written, even with every byte percent-encoded.
 constexpr std::size_t max_target_bytes = 4096;
-
-bool decode_segment(std::string_view raw, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        char c = raw[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%') {
-            unsigned byte = 0;
-            const char* digits = raw.data() + i + 1;
-            if (i + 2 >= raw.size() || std::from_chars(digits, digits + 2, byte, 16).ptr != digits + 2) {
-                return false;
-            }
-            out.push_back(static_cast<char>(byte));
-            i += 2;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return true;
-}
 
 rest_target refuse(int status, std::string error) {
     rest_target target;
@@ -47,8 +24,13 @@ rest_target too_long() {
 } // namespace
 
 rest_target parse_rest_target(std::string_view target) {
-    if (target.find('?') != std::string_view::npos) {
-        return refuse(400, "Query parameters are not supported.");
+    rest_target result;
+    if (std::size_t mark = target.find('?'); mark != std::string_view::npos) {
+        std::string error = parse_rest_query(target.substr(mark + 1), result.query);
+        if (!error.empty()) {
+            return refuse(400, std::move(error));
+        }
+        target = target.substr(0, mark);
     }
     constexpr std::string_view suffix = ".json";
     if (target.size() < suffix.size() || target.substr(target.size() - suffix.size()) != suffix) {
@@ -61,19 +43,16 @@ rest_target parse_rest_target(std::string_view target) {
     if (rest.empty() || rest.front() != '/') {
         return refuse(400, "Invalid path: Invalid token in path");
     }
-    rest_target result;
     std::string key;
-    while (!rest.empty()) {
-        std::size_t slash = rest.find('/');
-        std::string_view raw = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (raw.empty()) {
-            continue;
-        }
-        if (!decode_segment(raw, key) || !valid_key(key) || !is_valid_utf8(key)) {
-            return refuse(400, "Invalid path: Invalid token in path");
+    bool valid = for_each_segment(rest, [&](std::string_view raw) {
+        if (!percent_decode(raw, key) || !valid_key(key) || !is_valid_utf8(key)) {
+            return false;
         }
         result.path.push_back(key);
+        return true;
+    });
+    if (!valid) {
+        return refuse(400, "Invalid path: Invalid token in path");
     }
     if (path_bytes(result.path) > max_path_bytes) {
         return too_long();

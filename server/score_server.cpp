@@ -2,12 +2,17 @@
 
 #include "platform/device/log.h"
 #include "platform/json/json_writer.h"
+#include "server/answer_json.h"
 #include "server/http_listener.h"
 #include "server/http_routes.h"
+#include "server/index_rules.h"
+#include "server/push_id.h"
 #include "server/rest_path.h"
 #include "server/tree_json.h"
 #include "server/tree_store.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <ctime>
 
@@ -16,9 +21,16 @@ namespace kr {
 namespace {
 
 constexpr const char* json_type = "application/json; charset=utf-8";
+constexpr const char* methods_served = "GET, HEAD, PUT, POST, PATCH, DELETE, OPTIONS";
+constexpr const char* headers_taken =
+    "Content-Type, Authorization, If-Match, X-Firebase-ETag, X-HTTP-Method-Override";
 
+// Every answer, refusals included, as Firebase's: JSON, never cached, readable by a page of any origin.
 http_answer answer(int status, std::string body) {
-    return {status, std::move(body), {{"Content-Type", json_type}}};
+    return {
+        status,
+        std::move(body),
+        {{"Content-Type", json_type}, {"Cache-Control", "no-cache"}, {"Access-Control-Allow-Origin", "*"}}};
 }
 
 http_answer answer_error(int status, std::string_view message) {
@@ -29,19 +41,42 @@ http_answer answer_store(store_answer result) {
     switch (result.result) {
     case store_answer::outcome::ok:
         return answer(200, std::move(result.body));
+    case store_answer::outcome::refused:
+        return answer_error(400, result.body);
+    case store_answer::outcome::stale: {
+        http_answer a = answer(412, std::move(result.body));
+        a.fields.emplace_back("ETag", std::move(result.etag));
+        return a;
+    }
     case store_answer::outcome::busy:
-        return answer_error(503,
-                            "The database is locked by another program; nothing was changed. " + result.body);
+        log_line("server", "database busy: " + result.body);
+        return answer_error(503, "The database is locked by another program; nothing was changed.");
     case store_answer::outcome::failed:
         break;
     }
-    return answer_error(500, "Internal error: " + result.body);
+    // What went wrong inside stays in the log; the client learns only that it did.
+    log_line("server", "internal error: " + result.body);
+    return answer_error(500, "Internal server error.");
+}
+
+http_answer with_allow(http_answer a) {
+    a.fields.emplace_back("Allow", methods_served);
+    return a;
 }
 
 http_answer answer_method_not_allowed() {
-    http_answer a = answer_error(405, "Method not allowed: the score server answers GET, PUT and DELETE.");
-    a.fields.emplace_back("Allow", "GET, PUT, DELETE");
-    return a;
+    return with_allow(answer_error(
+        405,
+        "Method not allowed: the score server answers GET, HEAD, PUT, POST, PATCH, DELETE and OPTIONS."));
+}
+
+// The CORS preflight: any origin may send the methods and headers the server knows.
+http_answer answer_preflight() {
+    http_answer a = answer(200, "");
+    a.fields.emplace_back("Access-Control-Allow-Methods", methods_served);
+    a.fields.emplace_back("Access-Control-Allow-Headers", headers_taken);
+    a.fields.emplace_back("Access-Control-Max-Age", "3600");
+    return with_allow(std::move(a));
 }
 
 // The request line as it can be shown in a log: bytes outside printable ASCII as \xNN.
@@ -85,40 +120,208 @@ void log_request(const http_head* head, int status, std::optional<std::chrono::n
     log_line("server", line);
 }
 
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The method a request stands for: POST may carry another in X-HTTP-Method-Override or in the
+// x-http-method-override parameter, for clients that can send only GET and POST.
+std::string effective_method(const http_head& head, const rest_query& query) {
+    std::string method(head.method);
+    std::string_view over = !head.method_override.empty() ? head.method_override : query.method_override;
+    if (method == "POST" && !over.empty()) {
+        method.assign(over);
+        for (char& c : method) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return method;
+}
+
+bool wants_etag(const http_head& head) {
+    return head.firebase_etag == "true";
+}
+
+// The answer to a successful request as the query asks for it: arrays, pretty, JSONP, a download,
+// silence.
+http_answer shaped(store_answer result, const rest_query& query) {
+    if (result.result != store_answer::outcome::ok) {
+        return answer_store(std::move(result));
+    }
+    std::string etag = std::move(result.etag);
+    if (query.print == rest_query::print_mode::silent) {
+        http_answer a = answer(204, "");
+        if (!etag.empty()) {
+            a.fields.emplace_back("ETag", etag);
+        }
+        return a;
+    }
+    bool pretty = query.print == rest_query::print_mode::pretty;
+    if ((result.integer_keys && !query.shallow) || pretty) {
+        json_read_result read = read_json(std::move(result.body));
+        result.body = firebase_json(read.document().root(), pretty);
+    }
+    http_answer a = answer(200, std::move(result.body));
+    if (!etag.empty()) {
+        a.fields.emplace_back("ETag", etag);
+    }
+    if (!query.callback.empty()) {
+        a.body = query.callback + "(" + a.body + ");";
+        a.fields[0].second = "application/javascript; charset=utf-8";
+    }
+    if (!query.download.empty()) {
+        a.fields.emplace_back("Content-Disposition", "attachment; filename=\"" + query.download + "\"");
+    }
+    return a;
+}
+
+// A body read for a write, with its server values resolved, or the error to answer.
+struct prepared_body {
+    json_read_result read{json_document(), ""};
+    std::string error;
+};
+
+// A value with every {".sv": "timestamp"} replaced by the time; "" in error when it holds an unknown
+// server value or a priority.
+class server_values {
+  public:
+    explicit server_values(std::int64_t now) : now_(now) {}
+
+    bool write(json_ref value) {
+        if (value.is_object()) {
+            if (value.size() == 1 && value.member(0).key == ".sv") {
+                json_ref what = value.member(0).value;
+                if (!what.is_string() || what.as_string() != "timestamp") {
+                    error = "Invalid data; the server value " + to_json(what) + " is not supported.";
+                    return false;
+                }
+                out.number(now_);
+                return true;
+            }
+            out.begin_object();
+            for (json_member m : value.members()) {
+                if (m.key == ".priority" || m.key == ".value") {
+                    error = "Invalid data; priorities (.priority, .value) are not supported by this server.";
+                    return false;
+                }
+                out.key(m.key);
+                if (!write(m.value)) {
+                    return false;
+                }
+            }
+            out.end_object();
+        } else if (value.is_array()) {
+            out.begin_array();
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (!write(value.at(i))) {
+                    return false;
+                }
+            }
+            out.end_array();
+        } else {
+            out.value(value);
+        }
+        return true;
+    }
+
+    json_writer out;
+    std::string error;
+
+  private:
+    std::int64_t now_;
+};
+
+constexpr const char* unparsable = "Invalid data; couldn't parse JSON object, array, or value.";
+
+prepared_body prepare_body(std::string text) {
+    prepared_body body;
+    // A key starting with "." is the only way a server value or a priority can stand in the text.
+    bool special = text.find("\".") != std::string::npos;
+    body.read = read_json(std::move(text));
+    if (!body.read.ok()) {
+        body.error = unparsable;
+        return body;
+    }
+    if (special) {
+        server_values values(now_ms());
+        if (!values.write(body.read.document().root())) {
+            body.error = values.error;
+            return body;
+        }
+        body.read = read_json(values.out.take());
+    }
+    return body;
+}
+
 // The REST interface over the tree store.
 class score_routes : public http_routes {
   public:
     score_routes(tree_store& store, score_server::access_log log) : store_(store), log_(log) {}
 
     std::optional<http_answer> answer_head(const http_head& head) override {
-        if (head.method != "GET" && head.method != "PUT" && head.method != "DELETE") {
+        if (head.method == "OPTIONS") {
+            return answer_preflight();
+        }
+        if (head.method != "GET" && head.method != "HEAD" && head.method != "PUT" && head.method != "POST" &&
+            head.method != "PATCH" && head.method != "DELETE") {
             return answer_method_not_allowed();
         }
         rest_target target = parse_rest_target(head.target);
         if (!target.ok()) {
-            return answer_error(target.status, target.error);
+            http_answer refused = answer_error(target.status, target.error);
+            return target.status == 405 ? with_allow(std::move(refused)) : refused;
         }
-        if (head.method == "GET") {
-            return answer_store(store_.read(target.path));
+        std::string method = effective_method(head, target.query);
+        bool reads = method == "GET" || method == "HEAD";
+        if (!reads && method != "PUT" && method != "POST" && method != "PATCH" && method != "DELETE") {
+            return answer_method_not_allowed();
         }
-        if (head.method == "DELETE") {
-            return answer_store(store_.write(target.path, json_ref()));
+        if (!reads && (target.query.filtered() || target.query.shallow)) {
+            return answer_error(400, "Query parameters orderBy, startAt, endAt, equalTo, limitToFirst, "
+                                     "limitToLast and shallow apply to reads only.");
+        }
+        if (reads) {
+            if (wants_etag(head) && (target.query.filtered() || target.query.shallow)) {
+                return answer_error(400, "X-Firebase-ETag is not supported with queries.");
+            }
+            return shaped(store_.read(target.path, target.query, wants_etag(head)), target.query);
+        }
+        if (method == "DELETE") {
+            return write(head, target, {write_part{target.path, json_ref()}});
         }
         return std::nullopt;
     }
 
     http_answer answer_body(const http_head& head, std::string text) override {
         rest_target target = parse_rest_target(head.target);
-        json_read_result body = read_json(std::move(text));
-        if (!body.ok()) {
-            return answer_error(400, "Invalid data; couldn't parse JSON object, array, or value.");
+        std::string method = effective_method(head, target.query);
+        prepared_body body = prepare_body(std::move(text));
+        if (!body.error.empty()) {
+            return answer_error(400, body.error);
         }
-        json_ref value = body.document().root();
-        std::string refused = check_data(value, target.path);
-        if (!refused.empty()) {
+        json_ref value = body.read.document().root();
+        if (method == "POST") {
+            std::string name = push_ids_.next(now_ms());
+            tree_path path = target.path;
+            path.push_back(name);
+            if (std::string refused = check_data(value, path); !refused.empty()) {
+                return answer_error(400, refused);
+            }
+            http_answer a = write(head, target, {write_part{path, value}}, false);
+            if (a.status == 200 && target.query.print != rest_query::print_mode::silent) {
+                a.body = json_writer().begin_object().key("name").string(name).end_object().take();
+            }
+            return a;
+        }
+        if (method == "PATCH") {
+            return patch(head, target, value);
+        }
+        if (std::string refused = check_data(value, target.path); !refused.empty()) {
             return answer_error(400, refused);
         }
-        return answer_store(store_.write(target.path, value));
+        return write(head, target, {write_part{target.path, value}});
     }
 
     http_answer refusal(int status, std::string_view message) override {
@@ -137,8 +340,54 @@ class score_routes : public http_routes {
     }
 
   private:
+    http_answer write(const http_head& head, const rest_target& target, std::vector<write_part> parts,
+                      bool render = true) {
+        std::string if_match(head.if_match);
+        write_options options;
+        options.if_match = head.if_match.empty() ? nullptr : &if_match;
+        options.want_etag = wants_etag(head);
+        options.render = render && target.query.print != rest_query::print_mode::silent;
+        return shaped(store_.write(target.path, std::move(parts), options), target.query);
+    }
+
+    // A multi-location update: each member's key is a path below the target, written as one.
+    http_answer patch(const http_head& head, const rest_target& target, json_ref value) {
+        if (!value.is_object()) {
+            return answer_error(400, "Invalid data; couldn't parse JSON object.");
+        }
+        std::vector<write_part> parts;
+        std::vector<std::string> shown;
+        for (json_member m : value.members()) {
+            tree_path path = target.path;
+            if (!append_key_path(m.key, path) || path.size() == target.path.size()) {
+                return answer_error(400, "Invalid data; the update key \"" + std::string(m.key) +
+                                             "\" is not a valid path.");
+            }
+            if (std::string refused = check_data(m.value, path); !refused.empty()) {
+                return answer_error(400, refused);
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const tree_path& other = parts[i].path;
+                std::size_t common = std::min(other.size(), path.size());
+                if (std::equal(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(common),
+                               path.begin())) {
+                    return answer_error(400, "Invalid data; the update path \"" + shown[i] + "\" and \"" +
+                                                 std::string(m.key) + "\" overlap.");
+                }
+            }
+            parts.push_back(write_part{std::move(path), m.value});
+            shown.emplace_back(m.key);
+        }
+        http_answer a = write(head, target, std::move(parts), false);
+        if (a.status == 200 && target.query.print != rest_query::print_mode::silent) {
+            a.body = to_json(value);
+        }
+        return a;
+    }
+
     tree_store& store_;
     score_server::access_log log_;
+    push_id_source push_ids_;
 };
 
 } // namespace
@@ -160,9 +409,17 @@ bool score_server::start() {
         return true;
     }
     error_.clear();
-    tree_store::settings store_config{.path = config_.db_path, .busy_timeout_ms = config_.busy_timeout_ms};
+    tree_store::settings store_config;
+    store_config.path = config_.db_path;
+    store_config.busy_timeout_ms = config_.busy_timeout_ms;
     store_config.when_broken =
         config_.move_broken_db_aside ? tree_store::broken_file::move_aside : tree_store::broken_file::refuse;
+    std::string rules_error =
+        read_index_rules(config_.rules.empty() ? packaged_rules() : config_.rules, store_config.indexes);
+    if (!rules_error.empty()) {
+        error_ = "cannot use the rules: " + rules_error;
+        return false;
+    }
     store_ = tree_store::open(store_config, error_);
     if (!store_) {
         return false;

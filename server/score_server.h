@@ -21,10 +21,10 @@ class http_routes;
 //     ...
 //     server.stop();   // also done by the destructor
 //
-// Requests: GET, PUT and DELETE of "/<path>.json" (see rest_path.h for the path rules and tree_store.h for
-// the storage). GET answers the value at the path or null; PUT stores its body there, replacing what was
-// there, and answers the value as stored; DELETE removes it and answers null. Errors answer a status and
-// {"error":"..."} and change nothing. Answers have the content type application/json; charset=utf-8.
+// Requests: GET (and HEAD), PUT, POST, PATCH and DELETE of "/<path>.json" with Firebase's query
+// parameters, conditional writes (X-Firebase-ETag, if-match), method override and CORS; docs/score-server.md
+// lists every rule and the Firebase page it comes from (see rest_path.h for the path rules and
+// tree_store.h for the storage). Errors answer a status and {"error":"..."} and change nothing.
 //
 // Requests are worked on by a fixed number of threads (settings::threads); a connection that is idle or
 // still sending its request holds none. A request must arrive whole within read_timeout; headers and
@@ -49,6 +49,10 @@ class score_server {
         // One line per request on standard error: time, method, path, status, duration. Off by default,
         // as the game keeps its diagnostic log for its own lines; kenal-rupiah-skor turns it on.
         access_log log = access_log::off;
+        // A rules file's text in Firebase's format; its ".indexOn" lists say which children queries may
+        // order by. Empty: the packaged rules (server/rules.json, built in), which index userScore in
+        // every table of the game.
+        std::string rules = {};
         // A file that is no score database makes start() fail, unless it is to be moved aside as
         // "<db_path>.broken-<UTC time>" (with its -wal and -shm files, never deleted, logged) for a fresh
         // table: the game's own file is, a classroom's is not moved without a word.

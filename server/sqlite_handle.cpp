@@ -33,6 +33,10 @@ sqlite_statement& sqlite_statement::operator=(sqlite_statement&& other) noexcept
     return *this;
 }
 
+void sqlite_statement::bind_int(int index, std::int64_t value) {
+    sqlite3_bind_int64(stmt_, index, value);
+}
+
 void sqlite_statement::bind_blob(int index, std::string_view bytes) {
     // An empty blob, not NULL: the root's path is the empty blob.
     const char* data = bytes.data() != nullptr ? bytes.data() : "";

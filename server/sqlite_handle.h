@@ -22,6 +22,7 @@ class sqlite_statement {
 
     bool valid() const { return stmt_ != nullptr; }
     void bind_blob(int index, std::string_view bytes);
+    void bind_int(int index, std::int64_t value);
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
     void reset();

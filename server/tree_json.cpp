@@ -169,6 +169,9 @@ bool subtree_writer::add(std::string_view relative_path, std::string_view value_
         out_.push_back(',');
     }
     for (std::size_t i = shared; i < keys_.size(); ++i) {
+        // An integer key is 0x01 and four bytes with the sign bit flipped: 0x80 and above is not negative.
+        integer_keys_ =
+            integer_keys_ || (keys_[i][0] == '\x01' && static_cast<unsigned char>(keys_[i][1]) >= 0x80);
         key_.clear();
         append_decoded_key(key_, keys_[i]);
         append_json_string(out_, key_);

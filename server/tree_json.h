@@ -30,6 +30,9 @@ class subtree_writer {
     // False when the path is malformed (which a store of our own never holds).
     bool add(std::string_view relative_path, std::string_view value_json);
     std::string finish();
+    std::size_t size() const { return out_.size(); }
+    // Whether a key written so far is a non-negative integer.
+    bool integer_keys() const { return integer_keys_; }
 
   private:
     std::string out_;
@@ -41,6 +44,7 @@ class subtree_writer {
     std::size_t open_ = 0;
     bool any_ = false;
     bool scalar_ = false;
+    bool integer_keys_ = false;
 };
 
 } // namespace kr

@@ -26,6 +26,13 @@ bool valid_key(std::string_view key) {
     return true;
 }
 
+bool append_key_path(std::string_view text, tree_path& out) {
+    return for_each_segment(text, [&](std::string_view key) {
+        out.emplace_back(key);
+        return valid_key(key);
+    });
+}
+
 std::size_t path_bytes(const tree_path& path) {
     std::size_t bytes = path.empty() ? 0 : path.size() - 1;
     for (const std::string& key : path) {

@@ -21,6 +21,23 @@ using tree_path = std::vector<std::string>;
 // Not empty; no ".", "$", "#", "[", "]", "/"; no ASCII control characters (0-31, 127).
 bool valid_key(std::string_view key);
 
+// Calls each(key) for every non-empty key of text split at "/" ("a//b/" gives a and b), until it
+// returns false; false then.
+template <class handler> bool for_each_segment(std::string_view text, handler&& each) {
+    while (!text.empty()) {
+        std::size_t slash = text.find('/');
+        std::string_view key = text.substr(0, slash);
+        text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+        if (!key.empty() && !each(key)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends the keys of "a/b/c" (empty segments skipped) to out; false when one breaks valid_key().
+bool append_key_path(std::string_view text, tree_path& out);
+
 // The length of a path written as "a/b/c", which is what the 768-byte limit counts.
 std::size_t path_bytes(const tree_path& path);
 

@@ -1,10 +1,15 @@
 #include "server/tree_store.h"
 
+#include "platform/json/json_writer.h"
 #include "platform/settings/broken_file.h"
+#include "server/etag.h"
 #include "server/sqlite_handle.h"
 #include "server/tree_json.h"
+#include "server/value_order.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace kr {
 
@@ -16,6 +21,68 @@ constexpr std::int64_t application_id = 0x4B52534B;
 bool is_busy(int code) {
     return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED;
 }
+
+constexpr const char* child_index_schema =
+    "CREATE TABLE IF NOT EXISTS child_index (location BLOB NOT NULL, child BLOB NOT NULL, value BLOB NOT "
+    "NULL, "
+    "record BLOB NOT NULL, PRIMARY KEY (location, child, value, record)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS child_index_built (location BLOB NOT NULL, child BLOB NOT NULL, "
+    "PRIMARY KEY (location, child)) WITHOUT ROWID";
+
+constexpr const char* child_index_first_sql =
+    "SELECT record FROM child_index WHERE location = ?1 AND child = ?2 AND value >= ?3 AND value <= ?4 "
+    "ORDER BY value, record LIMIT ?5";
+
+// Above every value_order_key.
+const std::string highest_value = "\x07";
+
+store_answer refused(std::string text) {
+    return store_answer{store_answer::outcome::refused, std::move(text)};
+}
+
+std::string too_large_text() {
+    return "Data requested exceeds the maximum size that can be accessed with a single request.";
+}
+
+// Whether a record key (encoded) is a non-negative integer.
+bool natural_key(std::string_view encoded) {
+    return encoded.size() == 5 && encoded[0] == '\x01' && static_cast<unsigned char>(encoded[1]) >= 0x80;
+}
+
+std::string shown_path(const tree_path& path) {
+    std::string out;
+    for (const std::string& key : path) {
+        out += "/" + key;
+    }
+    return out.empty() ? "/" : out;
+}
+
+std::string joined(const tree_path& path) {
+    std::string out;
+    for (const std::string& key : path) {
+        out += (out.empty() ? "" : "/") + key;
+    }
+    return out;
+}
+
+bool starts_with(const tree_path& path, const tree_path& prefix) {
+    return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+// A child of the node being read: its encoded key, its JSON and its order key.
+struct child_value {
+    std::string key;
+    std::string json;
+    std::string order;
+};
+
+} // namespace
+
+const char* const child_index_last_sql =
+    "SELECT record FROM child_index WHERE location = ?1 AND child = ?2 AND value >= ?3 AND value <= ?4 "
+    "ORDER BY value DESC, record DESC LIMIT ?5";
+
+namespace {
 
 store_answer failure(const sqlite_connection& db, std::string_view what) {
     store_answer answer;
@@ -32,6 +99,12 @@ struct tree_store::connection {
     sqlite_statement delete_range;
     sqlite_statement delete_exact;
     sqlite_statement insert;
+    sqlite_statement index_first;
+    sqlite_statement index_last;
+    sqlite_statement index_insert;
+    sqlite_statement index_delete_record;
+    sqlite_statement index_delete_all;
+    std::size_t max_answer_bytes = 0;
 
     bool prepare() {
         select_range =
@@ -39,36 +112,240 @@ struct tree_store::connection {
         delete_range = db.prepare("DELETE FROM tree WHERE path >= ?1 AND path < ?2");
         delete_exact = db.prepare("DELETE FROM tree WHERE path = ?1");
         insert = db.prepare("INSERT INTO tree (path, value) VALUES (?1, ?2)");
-        return select_range.valid() && delete_range.valid() && delete_exact.valid() && insert.valid();
+        index_first = db.prepare(child_index_first_sql);
+        index_last = db.prepare(child_index_last_sql);
+        index_insert = db.prepare("INSERT OR REPLACE INTO child_index (location, child, value, record) "
+                                  "VALUES (?1, ?2, ?3, ?4)");
+        index_delete_record = db.prepare(
+            "DELETE FROM child_index WHERE location = ?1 AND child = ?2 AND value = ?3 AND record = ?4");
+        index_delete_all = db.prepare("DELETE FROM child_index WHERE location = ?1 AND child = ?2");
+        return select_range.valid() && delete_range.valid() && delete_exact.valid() && insert.valid() &&
+               index_first.valid() && index_last.valid() && index_insert.valid() &&
+               index_delete_record.valid() && index_delete_all.valid();
     }
 
-    store_answer render(const std::string& prefix) {
+    // Calls leaf(path, value) for every leaf of the subtree at prefix, in order; false stops.
+    template <class handler> int scan(const std::string& prefix, handler&& leaf) {
         std::string upper = prefix + after_subtree;
         select_range.bind_blob(1, prefix);
         select_range.bind_blob(2, upper);
-        subtree_writer writer;
         int step = SQLITE_ROW;
-        bool well_formed = true;
         while ((step = select_range.step()) == SQLITE_ROW) {
-            std::string_view path = select_range.column_blob(0);
-            if (path.size() < prefix.size() ||
-                !writer.add(path.substr(prefix.size()), select_range.column_blob(1))) {
-                well_formed = false;
+            if (!leaf(select_range.column_blob(0), select_range.column_blob(1))) {
+                step = SQLITE_ABORT;
                 break;
             }
         }
         select_range.reset();
+        return step;
+    }
+
+    store_answer render(const std::string& prefix) {
+        subtree_writer writer;
+        bool well_formed = true;
+        bool fits = true;
+        int step = scan(prefix, [&](std::string_view path, std::string_view value) {
+            well_formed = path.size() >= prefix.size() && writer.add(path.substr(prefix.size()), value);
+            fits = writer.size() <= max_answer_bytes;
+            return well_formed && fits;
+        });
         if (!well_formed) {
             return store_answer{store_answer::outcome::failed, "the database holds a malformed path"};
+        }
+        if (!fits) {
+            return refused(too_large_text());
         }
         if (step != SQLITE_DONE) {
             return failure(db, "read failed");
         }
-        return store_answer{store_answer::outcome::ok, writer.finish()};
+        store_answer answer{store_answer::outcome::ok, ""};
+        answer.integer_keys = writer.integer_keys();
+        answer.body = writer.finish();
+        return answer;
+    }
+
+    // The children of the node at prefix, in key order; scalar is set when the node is a leaf itself.
+    bool children(const std::string& prefix, bool shallow, std::vector<child_value>& out,
+                  std::optional<std::string>& scalar, std::string& error) {
+        std::optional<subtree_writer> writer;
+        std::string_view current;
+        std::size_t bytes = 0;
+        std::string current_key;
+        bool leaf_child = false;
+        auto flush = [&] {
+            if (!writer) {
+                return;
+            }
+            child_value child{current_key, "", ""};
+            if (shallow && !leaf_child) {
+                child.json = "true";
+            } else {
+                child.json = writer->finish();
+            }
+            child.order = leaf_child ? leaf_order_key(child.json) : object_order_key();
+            out.push_back(std::move(child));
+            writer.reset();
+        };
+        bool ok = true;
+        int step = scan(prefix, [&](std::string_view path, std::string_view value) {
+            std::string_view rest = path.substr(prefix.size());
+            if (rest.empty()) {
+                scalar = std::string(value);
+                return true;
+            }
+            std::string_view key;
+            if (!take_encoded_key(rest, key)) {
+                ok = false;
+                return false;
+            }
+            if (!writer || key != current_key) {
+                flush();
+                current_key.assign(key);
+                writer.emplace();
+                leaf_child = rest.empty();
+            }
+            bytes += path.size() + value.size();
+            if (bytes > max_answer_bytes) {
+                error = too_large_text();
+                return false;
+            }
+            ok = shallow && !leaf_child ? true : writer->add(rest, value);
+            return ok;
+        });
+        (void)current;
+        if (!error.empty()) {
+            return false;
+        }
+        if (!ok) {
+            error = "the database holds a malformed path";
+            return false;
+        }
+        if (step != SQLITE_DONE) {
+            error = "read failed: " + db.error();
+            return false;
+        }
+        flush();
+        return true;
+    }
+
+    // Calls entry(record, value) with the entry of one index for each record under prefix (the location
+    // itself, or one record): its encoded key and its child's value_order_key().
+    template <class handler>
+    bool index_entries(const std::string& location, const std::string& child, const std::string& prefix,
+                       handler&& entry) {
+        std::string record;
+        std::string value;
+        bool have = false;
+        bool ok = true;
+        int step = scan(prefix, [&](std::string_view path, std::string_view json) {
+            std::string_view rest = path.substr(location.size());
+            std::string_view key;
+            if (!take_encoded_key(rest, key)) {
+                return true; // the location itself is a leaf: no records
+            }
+            if (!have || key != record) {
+                if (have && !entry(record, value.empty() ? null_order_key() : value)) {
+                    ok = false;
+                    return false;
+                }
+                record.assign(key);
+                value.clear();
+                have = true;
+            }
+            if (rest.size() >= child.size() && rest.substr(0, child.size()) == child) {
+                value = rest.size() == child.size() ? leaf_order_key(json) : object_order_key();
+            }
+            return true;
+        });
+        return ok && step == SQLITE_DONE &&
+               (!have || entry(record, value.empty() ? null_order_key() : value));
+    }
+
+    bool index_records(const std::string& location, const std::string& child, const std::string& prefix) {
+        return index_entries(location, child, prefix, [&](std::string_view record, std::string_view value) {
+            return run(index_insert, {location, child, value, record});
+        });
+    }
+
+    // The value of one record in one index; nullopt when there is no such record. false on failure.
+    bool record_entry(const std::string& location, const std::string& child, const std::string& record,
+                      std::optional<std::string>& value) {
+        value.reset();
+        return index_entries(location, child, location + record, [&](std::string_view, std::string_view v) {
+            value.emplace(v);
+            return true;
+        });
+    }
+
+    bool run(sqlite_statement& statement, std::initializer_list<std::string_view> blobs) {
+        int i = 1;
+        for (std::string_view blob : blobs) {
+            statement.bind_blob(i++, blob);
+        }
+        int done = statement.step();
+        statement.reset();
+        return done == SQLITE_DONE;
+    }
+
+    // A write's effect on one index: a write at or above the location rebuilds it, a write inside a
+    // record changes that record's entry, when its value changed.
+    struct index_change {
+        std::string location;
+        std::string child;
+        std::string record;
+        bool whole = false;
+        std::optional<std::string> before;
+    };
+
+    bool changes_before(const std::vector<index_rule>& indexes, const tree_path& path,
+                        std::vector<index_change>& changes) {
+        for (const index_rule& rule : indexes) {
+            index_change change{encode_path(rule.location), encode_path(rule.child), "", false, std::nullopt};
+            if (starts_with(rule.location, path)) {
+                change.whole = true;
+            } else if (starts_with(path, rule.location)) {
+                append_encoded_key(change.record, path[rule.location.size()]);
+                if (!record_entry(change.location, change.child, change.record, change.before)) {
+                    return false;
+                }
+            } else {
+                continue;
+            }
+            changes.push_back(std::move(change));
+        }
+        return true;
+    }
+
+    bool reindex(const std::vector<index_change>& changes) {
+        for (const index_change& c : changes) {
+            if (c.whole) {
+                if (!run(index_delete_all, {c.location, c.child}) ||
+                    !index_records(c.location, c.child, c.location)) {
+                    return false;
+                }
+                continue;
+            }
+            std::optional<std::string> after;
+            if (!record_entry(c.location, c.child, c.record, after)) {
+                return false;
+            }
+            if (after == c.before) {
+                continue;
+            }
+            if ((c.before && !run(index_delete_record, {c.location, c.child, *c.before, c.record})) ||
+                (after && !run(index_insert, {c.location, c.child, *after, c.record}))) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // One write inside the open transaction; its changes stay only if the answer is ok.
-    store_answer apply(const tree_path& path, json_ref value) {
+    store_answer apply(const tree_path& path, json_ref value, const std::vector<index_rule>& indexes) {
+        std::vector<index_change> changes;
+        if (!changes_before(indexes, path, changes)) {
+            return failure(db, "index read failed");
+        }
         std::string prefix = encode_path(path);
         std::string upper = prefix + after_subtree;
         delete_range.bind_blob(1, prefix);
@@ -103,7 +380,10 @@ struct tree_store::connection {
                 append_encoded_key(ancestor, path[i]);
             }
         }
-        return render(prefix);
+        if (!reindex(changes)) {
+            return failure(db, "index update failed");
+        }
+        return store_answer{};
     }
 };
 
@@ -189,13 +469,24 @@ std::unique_ptr<tree_store> tree_store::open_file(const settings& config, std::s
             return nullptr;
         }
     }
-    if (!db.exec("COMMIT")) {
-        refuse_as_found("it cannot be set up");
+    if (!db.exec(child_index_schema)) {
+        refuse_as_found("its indexes cannot be set up");
         db.exec("ROLLBACK");
         return nullptr;
     }
     if (!writer->prepare()) {
+        db.exec("ROLLBACK");
         return refuse_broken("its table is not a score table");
+    }
+    if (!sync_indexes(*writer, config.indexes)) {
+        refuse_as_found("its indexes cannot be set up");
+        db.exec("ROLLBACK");
+        return nullptr;
+    }
+    if (!db.exec("COMMIT")) {
+        refuse_as_found("it cannot be set up");
+        db.exec("ROLLBACK");
+        return nullptr;
     }
     sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     auto checkpoints = std::make_unique<connection>();
@@ -295,26 +586,200 @@ void tree_store::give_back(std::unique_ptr<connection> reader) {
     idle_readers_.push_back(std::move(reader));
 }
 
-store_answer tree_store::read(const tree_path& path) {
+store_answer tree_store::read(const tree_path& path, const rest_query& query, bool want_etag) {
     std::string error;
     std::unique_ptr<connection> reader = take_reader(error);
     if (!reader) {
         return store_answer{store_answer::outcome::failed, error};
     }
-    store_answer answer = reader->render(encode_path(path));
+    reader->max_answer_bytes = config_.max_answer_bytes;
+    store_answer answer;
+    if (query.filtered() || query.shallow) {
+        // One snapshot for all the statements of a query.
+        reader->db.exec("BEGIN");
+        answer = answer_query(*reader, path, query);
+        reader->db.exec("COMMIT");
+    } else {
+        answer = reader->render(encode_path(path));
+    }
     give_back(std::move(reader));
+    if (want_etag && answer.result == store_answer::outcome::ok) {
+        answer.etag = etag_of(answer.body);
+    }
+    return answer;
+}
+
+namespace {
+
+std::string bound_key(const std::optional<std::string>& json, bool key_order) {
+    json_read_result read = read_json(*json, 1);
+    if (!key_order) {
+        return value_order_key(read.document().root());
+    }
+    std::string encoded;
+    append_encoded_key(encoded, read.document().root().as_string());
+    return encoded;
+}
+
+// The children kept by a query's limits, from those in order.
+template <class item> void apply_limits(std::vector<item>& items, const rest_query& query) {
+    if (query.limit_first && items.size() > *query.limit_first) {
+        items.resize(static_cast<std::size_t>(*query.limit_first));
+    }
+    if (query.limit_last && items.size() > *query.limit_last) {
+        items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(*query.limit_last));
+    }
+}
+
+void append_member(std::string& out, std::string_view encoded_key, std::string_view json) {
+    out.push_back(out.size() == 1 ? '{' : ',');
+    std::string key;
+    append_decoded_key(key, encoded_key);
+    append_json_string(out, key);
+    out.push_back(':');
+    out.append(json);
+}
+
+} // namespace
+
+store_answer tree_store::answer_query(connection& reader, const tree_path& path, const rest_query& query) {
+    std::string prefix = encode_path(path);
+    std::string low = "";
+    std::string high = highest_value;
+    bool key_order = query.order_by == rest_query::order::key;
+    if (query.equal_to) {
+        low = high = bound_key(query.equal_to, key_order);
+    }
+    if (query.start_at) {
+        low = bound_key(query.start_at, key_order);
+    }
+    if (query.end_at) {
+        high = bound_key(query.end_at, key_order);
+    }
+    store_answer answer;
+    std::string out = " ";
+    if (query.order_by == rest_query::order::child) {
+        auto rule =
+            std::find(config_.indexes.begin(), config_.indexes.end(), index_rule{path, query.order_child});
+        if (rule == config_.indexes.end()) {
+            return refused("Index not defined, add \".indexOn\": \"" + joined(query.order_child) +
+                           "\", for path \"" + shown_path(path) + "\", to the rules");
+        }
+        bool last = query.limit_last.has_value();
+        sqlite_statement& statement = last ? reader.index_last : reader.index_first;
+        std::uint64_t limit = last ? *query.limit_last : query.limit_first.value_or(0);
+        // Blobs are bound without a copy: each must outlive the statement's steps.
+        const std::string child = encode_path(query.order_child);
+        statement.bind_blob(1, prefix);
+        statement.bind_blob(2, child);
+        statement.bind_blob(3, low);
+        statement.bind_blob(4, high);
+        statement.bind_int(5, limit == 0 || limit > INT64_MAX ? -1 : static_cast<std::int64_t>(limit));
+        std::vector<std::string> records;
+        int step = SQLITE_ROW;
+        while ((step = statement.step()) == SQLITE_ROW) {
+            records.emplace_back(statement.column_blob(0));
+        }
+        statement.reset();
+        if (step != SQLITE_DONE) {
+            return failure(reader.db, "index read failed");
+        }
+        if (last) {
+            std::reverse(records.begin(), records.end());
+        }
+        for (const std::string& record : records) {
+            store_answer one = reader.render(prefix + record);
+            if (one.result != store_answer::outcome::ok) {
+                return one;
+            }
+            answer.integer_keys = answer.integer_keys || one.integer_keys || natural_key(record);
+            append_member(out, record, one.body);
+            if (out.size() > config_.max_answer_bytes) {
+                return refused(too_large_text());
+            }
+        }
+    } else {
+        std::vector<child_value> children;
+        std::optional<std::string> scalar;
+        std::string error;
+        if (!reader.children(prefix, query.shallow, children, scalar, error)) {
+            return error == too_large_text() ? refused(error)
+                                             : store_answer{store_answer::outcome::failed, error};
+        }
+        if (scalar) {
+            answer.body = *scalar;
+            return answer;
+        }
+        if (query.order_by == rest_query::order::value) {
+            std::stable_sort(children.begin(), children.end(),
+                             [](const child_value& a, const child_value& b) { return a.order < b.order; });
+        }
+        if (query.filtered()) {
+            std::erase_if(children, [&](const child_value& c) {
+                const std::string& compared = key_order ? c.key : c.order;
+                return compared < low || compared > high;
+            });
+        }
+        apply_limits(children, query);
+        for (const child_value& c : children) {
+            answer.integer_keys = answer.integer_keys || (!query.shallow && natural_key(c.key));
+            append_member(out, c.key, c.json);
+        }
+    }
+    answer.body = out.size() == 1 ? (query.filtered() ? "{}" : "null") : out.substr(1) + "}";
     return answer;
 }
 
 store_answer tree_store::write(const tree_path& path, json_ref value) {
+    return write(path, {write_part{path, value}}, write_options{});
+}
+
+store_answer tree_store::write(const tree_path& path, std::vector<write_part> parts, write_options options) {
     write_job job;
     job.path = &path;
-    job.value = value;
+    job.parts = std::move(parts);
+    job.options = options;
     std::unique_lock<std::mutex> lock(jobs_mutex_);
     jobs_.push_back(&job);
     jobs_ready_.notify_one();
     jobs_done_.wait(lock, [&] { return job.done; });
     return std::move(job.answer);
+}
+
+bool tree_store::sync_indexes(connection& writer, const std::vector<index_rule>& rules) {
+    sqlite_statement built = writer.db.prepare("SELECT location, child FROM child_index_built");
+    std::vector<std::pair<std::string, std::string>> present;
+    while (built.step() == SQLITE_ROW) {
+        present.emplace_back(built.column_blob(0), built.column_blob(1));
+    }
+    built = sqlite_statement();
+    sqlite_statement mark =
+        writer.db.prepare("INSERT INTO child_index_built (location, child) VALUES (?1, ?2)");
+    sqlite_statement unmark =
+        writer.db.prepare("DELETE FROM child_index_built WHERE location = ?1 AND child = ?2");
+    for (const std::pair<std::string, std::string>& entry : present) {
+        const std::string& location = entry.first;
+        const std::string& child = entry.second;
+        bool wanted = std::any_of(rules.begin(), rules.end(), [&](const index_rule& r) {
+            return encode_path(r.location) == location && encode_path(r.child) == child;
+        });
+        if (!wanted && (!writer.run(writer.index_delete_all, {location, child}) ||
+                        !writer.run(unmark, {location, child}))) {
+            return false;
+        }
+    }
+    for (const index_rule& rule : rules) {
+        std::string location = encode_path(rule.location);
+        std::string child = encode_path(rule.child);
+        if (std::find(present.begin(), present.end(), std::pair{location, child}) != present.end()) {
+            continue;
+        }
+        if (!writer.run(writer.index_delete_all, {location, child}) ||
+            !writer.index_records(location, child, location) || !writer.run(mark, {location, child})) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void tree_store::run_writer() {
@@ -343,6 +808,40 @@ void tree_store::run_writer() {
     }
 }
 
+store_answer tree_store::apply_job(connection& w, const write_job& job) {
+    const std::string at = encode_path(*job.path);
+    w.max_answer_bytes = config_.max_answer_bytes;
+    if (job.options.if_match) {
+        store_answer now = w.render(at);
+        if (now.result != store_answer::outcome::ok) {
+            return now;
+        }
+        std::string etag = etag_of(now.body);
+        if (etag != *job.options.if_match) {
+            now.result = store_answer::outcome::stale;
+            now.etag = std::move(etag);
+            return now;
+        }
+    }
+    for (const write_part& part : job.parts) {
+        store_answer one = w.apply(part.path, part.value, config_.indexes);
+        if (one.result != store_answer::outcome::ok) {
+            return one;
+        }
+    }
+    store_answer answer;
+    if (job.options.render || job.options.want_etag) {
+        answer = w.render(at);
+        if (answer.result == store_answer::outcome::ok && job.options.want_etag) {
+            answer.etag = etag_of(answer.body);
+        }
+        if (!job.options.render) {
+            answer.body.clear();
+        }
+    }
+    return answer;
+}
+
 void tree_store::commit_batch(std::vector<write_job*>& batch) {
     connection& w = *writer_connection_;
     if (!w.db.exec("BEGIN IMMEDIATE")) {
@@ -357,7 +856,7 @@ void tree_store::commit_batch(std::vector<write_job*>& batch) {
             job->answer = failure(w.db, "write failed");
             continue;
         }
-        job->answer = w.apply(*job->path, job->value);
+        job->answer = apply_job(w, *job);
         if (job->answer.result != store_answer::outcome::ok) {
             w.db.exec("ROLLBACK TO one_write");
         }

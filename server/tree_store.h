@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/json/json_value.h"
+#include "server/index_rules.h"
+#include "server/rest_query.h"
 #include "server/tree_keys.h"
 
 #include <condition_variable>
@@ -17,11 +19,40 @@ namespace kr {
 
 class sqlite_connection;
 
-// The answer of a read or a write: the JSON as stored, or an error text.
+// The index of a child (index_rule) is a table of (location, child, value, record): the encoded paths of
+// the location and the child, the child's value in each record as value_order_key() gives it, and the
+// record's encoded key. Its primary key is that order, so a query is one range of it read from either
+// end. This is the statement that reads it, newest first (its plan is checked by a test): ?1 location, ?2
+// child, ?3 and ?4 the lowest and highest value, ?5 the limit (-1: none).
+extern const char* const child_index_last_sql;
+
+// The answer of a read or a write: the JSON as stored, or an error text. refused is a request the store
+// cannot answer (a text for the client: no index, an answer too large); stale a conditional write whose
+// ETag no longer matches (body and etag are the value there now).
 struct store_answer {
-    enum class outcome { ok, busy, failed };
+    enum class outcome { ok, busy, failed, refused, stale };
+    store_answer() = default;
+    store_answer(outcome r, std::string text) : result(r), body(std::move(text)) {}
     outcome result = outcome::ok;
     std::string body;
+    // The value's ETag, when asked for.
+    std::string etag;
+    // The body holds objects keyed by non-negative integers (which Firebase may answer as arrays).
+    bool integer_keys = false;
+};
+
+// One of the writes that a request makes together: value (null removes) at path.
+struct write_part {
+    tree_path path;
+    json_ref value;
+};
+
+struct write_options {
+    // Write only when the value at the request's path has this ETag now.
+    const std::string* if_match = nullptr;
+    bool want_etag = false;
+    // Answer the value at the request's path as stored.
+    bool render = true;
 };
 
 // The score server's tree in one SQLite file (WAL): a row per leaf, keyed by its encoded path, so that a
@@ -46,6 +77,10 @@ class tree_store {
         // that, until the write after it.
         int log_bound_pages = 4096;
         broken_file when_broken = broken_file::refuse;
+        // The children indexed for queries (see child_index_query_sql); open() builds what is missing.
+        std::vector<index_rule> indexes = {};
+        // Answers larger than this are refused, as Firebase refuses reads over 256 MB.
+        std::size_t max_answer_bytes = std::size_t{256} << 20;
     };
 
     // Opens or creates the database; nullptr and an error text that says what is wrong when that fails
@@ -56,15 +91,22 @@ class tree_store {
     tree_store(const tree_store&) = delete;
     tree_store& operator=(const tree_store&) = delete;
 
-    store_answer read(const tree_path& path);
+    // The value at path, or the part of its children that the query asks for (rest_query.h): ordered by
+    // an indexed child through the index, by key or value in memory. shallow gives true for every child
+    // that is an object.
+    store_answer read(const tree_path& path, const rest_query& query = {}, bool want_etag = false);
     // Replaces the subtree at path with value (null or empty removes it, with any parent left empty);
     // answers the value as stored. The value must have passed check_data().
     store_answer write(const tree_path& path, json_ref value);
+    // Makes every part's write in one step, or none of them: with options.if_match only when the value
+    // at path still has that ETag. The indexes change in the same transaction.
+    store_answer write(const tree_path& path, std::vector<write_part> parts, write_options options);
 
   private:
     struct write_job {
         const tree_path* path = nullptr;
-        json_ref value;
+        std::vector<write_part> parts;
+        write_options options;
         bool done = false;
         store_answer answer;
     };
@@ -74,9 +116,14 @@ class tree_store {
     // broken tells whether the file was refused as unreadable.
     static std::unique_ptr<tree_store> open_file(const settings& config, std::string& error, bool& broken);
     std::unique_ptr<connection> take_reader(std::string& error);
+    store_answer answer_query(connection& reader, const tree_path& path, const rest_query& query);
+    // Builds the indexes of rules that the file lacks and drops those of rules no longer given, inside
+    // the open transaction of the writer.
+    static bool sync_indexes(connection& writer, const std::vector<index_rule>& rules);
     void give_back(std::unique_ptr<connection> reader);
     void run_writer();
     void commit_batch(std::vector<write_job*>& batch);
+    store_answer apply_job(connection& w, const write_job& job);
     void run_checkpoints();
     void empty_log();
     static int on_wal_commit(void* self, ::sqlite3* db, const char* name, int pages);

@@ -73,7 +73,7 @@ done
 
 # The server's processor time (user and system, in clock ticks) so far.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-# "REQUESTS/s CPU_US_PER_REQUEST" of one wrk run (its arguments): on a shared machine the throughput
+# "REQUESTS/s p99 CPU_US_PER_REQUEST" of one wrk run (its arguments): on a shared machine the throughput
 # swings with the neighbours' load, the server's processor time per request much less.
 measure() {
   local before after out
@@ -81,8 +81,8 @@ measure() {
   out=$(taskset -c 2-7 wrk "$@")
   after=$(cpu_ticks)
   awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" '
-    /requests in/ {n = $1} /Requests\/sec/ {r = $2}
-    END {printf "%s/s %.1f us CPU a request", r, n ? t * 1e6 / hz / n : 0}' <<< "$out"
+    /requests in/ {n = $1} /Requests\/sec/ {r = $2} /^p50/ {p99 = $5}
+    END {printf "%s/s p99 %s ms %.1f us CPU a request", r, p99, n ? t * 1e6 / hz / n : 0}' <<< "$out"
 }
 for r in $(seq "$rounds"); do
   [[ $parts == *throughput* ]] || break

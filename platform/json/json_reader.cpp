@@ -238,7 +238,8 @@ class json_builder {
             return fail(error);
         }
         if (type == od::json_type::boolean || type == od::json_type::null) {
-            return atom(document, type, out) && only_the_word(type, out);
+            trailing_checked_ = true;
+            return root_word(out);
         }
         if (type != od::json_type::number) {
             return atom(document, type, out);
@@ -257,18 +258,24 @@ class json_builder {
         return number_node(document, number, out);
     }
 
-    // simdjson lets a stray byte after a top-level false or null pass ("falsex", "nullx "), so the text
-    // itself must be the word and blanks.
-    bool only_the_word(od::json_type type, std::uint64_t node) {
-        std::string_view word = type == od::json_type::null             ? "null"
-                                : (node & json_node::payload_mask) != 0 ? "true"
-                                                                        : "false";
+    // simdjson (3.0.1) lets a stray byte after a top-level false or null pass ("falsex", "nullx ") and
+    // refuses a top-level null with blanks after it ("null "), so such a document is read from its text:
+    // the word, with blanks around it.
+    bool root_word(std::uint64_t& out) {
         std::string_view text(doc_.text_.data(), doc_.text_size_);
         constexpr std::string_view blanks = " \t\n\r";
-        std::size_t first = text.find_first_not_of(blanks);
-        std::size_t last = text.find_last_not_of(blanks);
-        return (first != std::string_view::npos && text.substr(first, last + 1 - first) == word) ||
-               fail("text after the value");
+        const std::size_t first = text.find_first_not_of(blanks);
+        const std::size_t last = text.find_last_not_of(blanks);
+        const std::string_view word =
+            first == std::string_view::npos ? std::string_view() : text.substr(first, last + 1 - first);
+        if (word == "null") {
+            out = json_node::make(json_node::null_tag, 0);
+        } else if (word == "true" || word == "false") {
+            out = json_node::make(json_node::bool_tag, word == "true" ? 1 : 0);
+        } else {
+            return fail("text after the value");
+        }
+        return true;
     }
 
     bool value(od::value& value, std::size_t depth, std::uint64_t& out) {

@@ -5,8 +5,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -44,7 +46,9 @@ struct transfer {
     std::string method;
     std::string url;
     std::string request_body;
+    std::vector<std::string> header_lines;
     std::string response_body;
+    std::string etag;
     bool too_large = false;
     std::size_t max_response_bytes = 0;
     CURL* easy = nullptr;
@@ -143,6 +147,23 @@ struct http_client::worker {
         return bytes;
     }
 
+    static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+        transfer& t = *static_cast<transfer*>(user);
+        const std::size_t bytes = size * count;
+        std::string_view line(data, bytes);
+        constexpr std::string_view name = "etag:";
+        if (line.size() > name.size() &&
+            std::equal(name.begin(), name.end(), line.begin(),
+                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+            line.remove_prefix(name.size());
+            const std::size_t first = line.find_first_not_of(" \t");
+            const std::size_t last = line.find_last_not_of(" \t\r\n");
+            t.etag = first == std::string_view::npos ? std::string()
+                                                     : std::string(line.substr(first, last - first + 1));
+        }
+        return bytes;
+    }
+
     void begin(std::unique_ptr<transfer> t) {
         t->max_response_bytes = max_response_bytes;
         t->easy = curl_easy_init();
@@ -160,18 +181,23 @@ struct http_client::worker {
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &worker::on_data);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &worker::on_header);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
         curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        for (const std::string& line : t->header_lines) {
+            t->headers = curl_slist_append(t->headers, line.c_str());
+        }
         if (t->method == "PUT") {
             t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
             // No "Expect: 100-continue" round trip before large bodies.
             t->headers = curl_slist_append(t->headers, "Expect:");
-            curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request_body.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request_body.data());
         } else {
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {
             t->code = CURLE_FAILED_INIT;
             done.push_back(std::move(t));
@@ -264,33 +290,61 @@ http_client::http_client(options opts) : worker_(std::make_unique<worker>(opts.m
 
 http_client::~http_client() = default;
 
+namespace {
+
+// The answer handler of get() and put(): 2xx to on_done, any other status to on_fail.
+http_client::answer_handler only_success(http_client::done_handler on_done,
+                                         http_client::fail_handler on_fail) {
+    return [on_done = std::move(on_done), on_fail = std::move(on_fail)](http_client::response a) {
+        if (a.status < 200 || a.status > 299) {
+            on_fail("HTTP " + std::to_string(a.status) + ": " + error_detail(a.body));
+        } else {
+            on_done(a.status, std::move(a.body));
+        }
+    };
+}
+
+} // namespace
+
 void http_client::get(std::string url, done_handler on_done, fail_handler on_fail) {
-    start("GET", std::move(url), {}, std::move(on_done), std::move(on_fail));
+    send("GET", std::move(url), {}, {}, only_success(std::move(on_done), on_fail), on_fail);
 }
 
 void http_client::put(std::string url, std::string json_body, done_handler on_done, fail_handler on_fail) {
-    start("PUT", std::move(url), std::move(json_body), std::move(on_done), std::move(on_fail));
+    send("PUT", std::move(url), std::move(json_body), {}, only_success(std::move(on_done), on_fail), on_fail);
+}
+
+void http_client::send(std::string method, std::string url, std::string body,
+                       std::vector<std::string> header_lines, answer_handler on_answer,
+                       fail_handler on_fail) {
+    start(std::move(method), std::move(url), std::move(body), std::move(header_lines), std::move(on_answer),
+          std::move(on_fail));
 }
 
 answer<http_result> http_client::get(std::string url) {
-    return awaited("GET", std::move(url), {});
+    return send("GET", std::move(url), {}, {});
 }
 
 answer<http_result> http_client::put(std::string url, std::string json_body) {
-    return awaited("PUT", std::move(url), std::move(json_body));
+    return send("PUT", std::move(url), std::move(json_body), {});
 }
 
-answer<http_result> http_client::awaited(std::string method, std::string url, std::string body) {
+answer<http_result> http_client::send(std::string method, std::string url, std::string body,
+                                      std::vector<std::string> header_lines) {
     const std::uint64_t id = next_id_;
     auto [result, source_of_result] = answer<http_result>::pending([this, id] { abandon(id); });
     const answer_source<http_result> source = source_of_result;
     start(
-        std::move(method), std::move(url), std::move(body),
-        [source](int status, std::string answer_body) {
+        std::move(method), std::move(url), std::move(body), std::move(header_lines),
+        [source](response a) {
             http_result r;
-            r.ok = true;
-            r.status = status;
-            r.body = std::move(answer_body);
+            r.ok = a.status >= 200 && a.status <= 299;
+            r.status = a.status;
+            if (!r.ok) {
+                r.error = "HTTP " + std::to_string(a.status) + ": " + error_detail(a.body);
+            }
+            r.body = std::move(a.body);
+            r.etag = std::move(a.etag);
             source.deliver(std::move(r));
         },
         [source](std::string error) {
@@ -307,7 +361,8 @@ void http_client::abandon(std::uint64_t id) {
     }
 }
 
-std::uint64_t http_client::start(std::string method, std::string url, std::string body, done_handler on_done,
+std::uint64_t http_client::start(std::string method, std::string url, std::string body,
+                                 std::vector<std::string> header_lines, answer_handler on_answer,
                                  fail_handler on_fail) {
     auto t = std::make_unique<transfer>();
     const std::uint64_t id = next_id_++;
@@ -315,7 +370,8 @@ std::uint64_t http_client::start(std::string method, std::string url, std::strin
     t->method = std::move(method);
     t->url = std::move(url);
     t->request_body = std::move(body);
-    handlers_.emplace(id, handlers{std::move(on_done), std::move(on_fail)});
+    t->header_lines = std::move(header_lines);
+    handlers_.emplace(id, handlers{std::move(on_answer), std::move(on_fail)});
     worker_->submit(std::move(t));
     return id;
 }
@@ -340,10 +396,9 @@ void http_client::poll() {
                 error.append(": ").append(t->error_buffer);
             }
             h.on_fail(std::move(error));
-        } else if (t->status < 200 || t->status > 299) {
-            h.on_fail("HTTP " + std::to_string(t->status) + ": " + error_detail(t->response_body));
         } else {
-            h.on_done(static_cast<int>(t->status), std::move(t->response_body));
+            h.on_answer(
+                response{static_cast<int>(t->status), std::move(t->response_body), std::move(t->etag)});
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace kr {
 
@@ -33,19 +34,25 @@ namespace kr {
 // without a copy.
 //
 // A routine awaits the same answers (answer.h): `http_result r = co_await http.get(url);` goes on in the
-// poll() that has the answer. Dropping that answer before it comes (the routine stops with its component)
-// abandons the request: its transfer is taken off the connection and nothing of it runs later.
+// poll() that has the answer; `co_await http.send(method, url, body, header_lines)` hands over the answer
+// of any status with its ETag, as send() with handlers does. Dropping that answer before it comes (the
+// routine stops with its component) abandons the request: its transfer is taken off the connection and
+// nothing of it runs later.
 //
 // Requests have no time limit of their own (callers keep their own watch). Destroying the client abandons
 // requests still in flight: their callbacks never run, and the destructor only waits for the worker to
 // close its connections. Do not destroy the client from inside one of its callbacks. HTTPS checks
 // certificates against the system's authorities; only http and https addresses are fetched, and redirects are
-// not followed. How an awaited request ended: a 2xx answer (ok, with status and body) or, as on_fail tells
-// it, an error.
+// not followed.
+
+// How an awaited request ended. A 2xx answer is ok. Any other answer keeps its status, body and ETag, and
+// error names the status as on_fail tells it; a network failure has status 0 and curl's message.
 struct http_result {
     bool ok = false;
     int status = 0;
     std::string body;
+    // The value of the answer's ETag header, "" when it has none.
+    std::string etag;
     std::string error;
 };
 
@@ -53,6 +60,14 @@ class http_client {
   public:
     using done_handler = std::function<void(int status, std::string body)>;
     using fail_handler = std::function<void(std::string error)>;
+
+    // An answer of any status, with the value of its ETag header ("" when it has none).
+    struct response {
+        int status = 0;
+        std::string body;
+        std::string etag;
+    };
+    using answer_handler = std::function<void(response)>;
 
     struct options {
         // A larger answer fails instead of filling memory (a high-score table of a million records is
@@ -69,10 +84,20 @@ class http_client {
     void get(std::string url, done_handler on_done, fail_handler on_fail);
     // Sends json_body with the content type application/json.
     void put(std::string url, std::string json_body, done_handler on_done, fail_handler on_fail);
+    // A GET or PUT with extra header lines ("if-match: ...") whose answer is handed over whatever its
+    // status (a 412 of a conditional write carries the current value): on_fail runs only for a network
+    // failure or an answer that is too large.
+    //
+    //     http.send("GET", url, {}, {"X-Firebase-ETag: true"},
+    //               [](http_client::response a) { /* a.status, a.body, a.etag */ }, on_fail);
+    void send(std::string method, std::string url, std::string body, std::vector<std::string> header_lines,
+              answer_handler on_answer, fail_handler on_fail);
 
     // The same requests, for a routine to await.
     answer<http_result> get(std::string url);
     answer<http_result> put(std::string url, std::string json_body);
+    answer<http_result> send(std::string method, std::string url, std::string body,
+                             std::vector<std::string> header_lines);
 
     // Runs the callbacks of every request that has finished since the last call. Main thread only; the
     // callbacks may start new requests.
@@ -89,12 +114,12 @@ class http_client {
 
   private:
     struct handlers {
-        done_handler on_done;
+        answer_handler on_answer;
         fail_handler on_fail;
     };
-    std::uint64_t start(std::string method, std::string url, std::string body, done_handler on_done,
+    std::uint64_t start(std::string method, std::string url, std::string body,
+                        std::vector<std::string> header_lines, answer_handler on_answer,
                         fail_handler on_fail);
-    answer<http_result> awaited(std::string method, std::string url, std::string body);
     // Forgets a request and takes its transfer off the connection.
     void abandon(std::uint64_t id);
 

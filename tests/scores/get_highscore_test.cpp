@@ -110,6 +110,64 @@ TEST_F(get_highscore_test, a_table_of_25_shows_ten_rows_highest_first_the_first_
     EXPECT_FALSE(aktif("pesan"));
 }
 
+TEST_F(get_highscore_test, the_rows_come_from_the_index_queries_and_a_refused_query_reads_the_whole_table) {
+    using s = server_tertahan;
+    auto rekaman = [](const std::string& kunci, int skor) {
+        return "\"" + kunci + "\":{\"userName\":\"" + kunci + "\",\"userScore\":" + std::to_string(skor) +
+               "}";
+    };
+    // The ten best, in no order, end with two 50s of the later keys; the start of the 50s holds two of
+    // earlier keys, which the whole table would show first.
+    std::string sepuluh = "{" + rekaman("k", 50) + "," + rekaman("m", 50);
+    for (int i = 0; i < 8; ++i) {
+        sepuluh += "," + rekaman("p" + std::to_string(i), 60 + i);
+    }
+    sepuluh += "}";
+    const std::string awal_50 = "{" + rekaman("c", 50) + "," + rekaman("a", 50) + "," + rekaman("k", 50) +
+                                "," + rekaman("m", 50) + "," + rekaman("p0", 60) + "}";
+    const std::string teratas =
+        "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&limitToLast=10 ";
+    const std::string mulai_50 =
+        "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&startAt=50&limitToFirst=10 ";
+    std::vector<baris> harapan;
+    for (int i = 7; i >= 0; --i) {
+        harapan.push_back({harapan.empty() ? "atas(Clone)" : "baris(Clone)", "p" + std::to_string(i),
+                           std::to_string(60 + i)});
+    }
+    harapan.push_back({"baris(Clone)", "a", "50"});
+    harapan.push_back({"baris(Clone)", "c", "50"});
+    struct kasus {
+        const char* nama;
+        std::vector<std::string> naskah;
+        std::vector<std::string> permintaan;
+    };
+    // The whole table, in key order as a server sends it.
+    const std::string tabel = "{" + rekaman("a", 50) + "," + rekaman("c", 50) + "," +
+                              sepuluh.substr(1, sepuluh.size() - 2) + "," + rekaman("z", 1) + "}";
+    for (const kasus& k : {
+             kasus{"indexed", {s::jawaban(200, sepuluh), s::jawaban(200, awal_50)}, {teratas, mulai_50}},
+             kasus{"no index",
+                   {s::jawaban(400, R"({"error":"Index not defined, add \".indexOn\""})"),
+                    s::jawaban(200, tabel)},
+                   {teratas, "GET /skor_kuis.json "}},
+             kasus{"second query refused",
+                   {s::jawaban(200, sepuluh), s::jawaban(400, R"({"error":"x"})"), s::jawaban(200, tabel)},
+                   {teratas, mulai_50, "GET /skor_kuis.json "}},
+         }) {
+        SCOPED_TRACE(k.nama);
+        server_tertahan naskah(k.naskah);
+        rt.services().score_url = naskah.alamat();
+        buka();
+        tunggu_jaringan();
+        EXPECT_EQ(semua_baris(), harapan);
+        const std::vector<std::string> masuk = naskah.permintaan();
+        ASSERT_EQ(masuk.size(), k.permintaan.size());
+        for (std::size_t i = 0; i < masuk.size(); ++i) {
+            EXPECT_TRUE(masuk[i].starts_with(k.permintaan[i])) << masuk[i];
+        }
+    }
+}
+
 TEST_F(get_highscore_test, equal_scores_keep_the_order_of_the_body_and_one_record_makes_one_row) {
     taruh("skor_kuis", R"({"a":{"userName":"Ani","userScore":50},"b":{"userName":"Bayu","userScore":70},
                            "c":{"userName":"Citra","userScore":70},"d":{"userName":"Dewi","userScore":20}})");

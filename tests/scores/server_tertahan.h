@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -19,12 +20,17 @@ namespace kr::testing {
 
 // A server on 127.0.0.1 that accepts connections and reads each request whole, but answers only once it is
 // released, every request with the same canned body; one that is never released stands for a server that
-// never answers. It serves what the score server never sends (an array table, a body that is no JSON).
+// never answers. It serves what the score server never sends (an array table, a body that is no JSON), or
+// a script of answers given in order, to make a race come out one way every time.
 class server_tertahan {
   public:
-    explicit server_tertahan(std::string isi = "null", int status = 200) {
-        jawaban_ = "HTTP/1.1 " + std::to_string(status) + " OK\r\nContent-Type: application/json\r\n" +
-                   "Content-Length: " + std::to_string(isi.size()) + "\r\nConnection: close\r\n\r\n" + isi;
+    explicit server_tertahan(std::string isi = "null", int status = 200)
+        : server_tertahan(std::vector<std::string>{jawaban(status, isi)}) {
+        std::lock_guard<std::mutex> kunci(mutex_);
+        dilepas_ = false;
+    }
+    // Released at once: request i gets answer i, every request after the last gets the last.
+    explicit server_tertahan(std::vector<std::string> naskah) : jawaban_(std::move(naskah)) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -78,6 +84,17 @@ class server_tertahan {
         std::unique_lock<std::mutex> kunci(mutex_);
         return diterima_cv_.wait_for(kunci, std::chrono::seconds(10), [&] { return ditinggal_ >= n; });
     }
+    // Those requests as read, head and body.
+    std::vector<std::string> permintaan() const {
+        std::lock_guard<std::mutex> kunci(mutex_);
+        return permintaan_;
+    }
+    // An answer of the script, with an ETag header when `etag` is not empty.
+    static std::string jawaban(int status, const std::string& isi, const std::string& etag = "") {
+        return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\n" +
+               (etag.empty() ? "" : "ETag: " + etag + "\r\n") +
+               "Content-Length: " + std::to_string(isi.size()) + "\r\nConnection: close\r\n\r\n" + isi;
+    }
 
   private:
     void terima() {
@@ -129,6 +146,8 @@ class server_tertahan {
             }
         }
         std::unique_lock<std::mutex> kunci(mutex_);
+        const std::string& jawab = jawaban_[std::min(permintaan_.size(), jawaban_.size() - 1)];
+        permintaan_.push_back(std::move(masuk));
         ++diterima_;
         diterima_cv_.notify_all();
         while (!lepas_cv_.wait_for(kunci, std::chrono::milliseconds(20),
@@ -147,12 +166,13 @@ class server_tertahan {
         }
         if (dilepas_) {
             kunci.unlock();
-            (void)!send(s, jawaban_.data(), jawaban_.size(), MSG_NOSIGNAL);
+            (void)!send(s, jawab.data(), jawab.size(), MSG_NOSIGNAL);
         }
         close(s);
     }
 
-    std::string jawaban_;
+    std::vector<std::string> jawaban_;
+    std::vector<std::string> permintaan_;
     int fd_ = -1;
     int port_ = 0;
     std::thread penerima_;
@@ -160,7 +180,7 @@ class server_tertahan {
     mutable std::mutex mutex_;
     std::condition_variable lepas_cv_;
     mutable std::condition_variable diterima_cv_;
-    bool dilepas_ = false;
+    bool dilepas_ = true;
     bool berhenti_ = false;
     int diterima_ = 0;
     int ditinggal_ = 0;

@@ -21,6 +21,8 @@ constexpr const char* pesan_dipakai =
     "anda sebelumnya atau buat nama baru";
 constexpr const char* pesan_gagal =
     "Gagal menyimpan skor\npastikan anda memiliki koneksi internet untuk menyimpan skor";
+constexpr const char* pesan_terbaik_baru = "Hebat, ini skor terbaik barumu!";
+constexpr const char* pesan_terbaik_tetap = "Skor terbaikmu tetap ";
 constexpr const char* pesan_lambat =
     "Gagal menyimpan skor\nInternet anda mungkin tidak stabil, silahkan periksa koneksi internet anda";
 
@@ -88,12 +90,13 @@ TEST_F(simpan_skor_test, a_new_name_on_a_fresh_device_is_checked_written_and_lis
     EXPECT_TRUE(aktif("berhasil"));
     EXPECT_FALSE(aktif("progress"));
     EXPECT_FALSE(tombol_aktif());
-    EXPECT_EQ(pesan(), "");
+    // A name's first record is its best so far.
+    EXPECT_EQ(pesan(), pesan_terbaik_baru);
     EXPECT_EQ(di_server("skor_kuis/Budi%20Santoso"), R"({"userName":"Budi Santoso","userScore":120})");
     EXPECT_EQ(isi_riwayat(), std::vector<std::string>{"Budi Santoso"});
     // The time-out of the finished save was stopped with it.
     step(700);
-    EXPECT_EQ(pesan(), "");
+    EXPECT_EQ(pesan(), pesan_terbaik_baru);
 
     // The list is built when the screen starts: the next visit shows the name, and a tap on it fills the
     // input.
@@ -105,17 +108,105 @@ TEST_F(simpan_skor_test, a_new_name_on_a_fresh_device_is_checked_written_and_lis
     EXPECT_EQ(comp<input_field>("Canvas/layar/nama").text, "Budi Santoso");
 }
 
-TEST_F(simpan_skor_test, a_name_from_the_history_is_written_at_once_even_over_a_higher_score) {
-    riwayat({"Ani"});
-    taruh("skor_kuis/Ani", R"({"userName":"Ani","userScore":500})");
-    buka("70");
-    simpan("Ani");
+TEST_F(simpan_skor_test, a_name_from_the_history_keeps_its_best_score_and_the_child_is_told_which) {
+    struct kasus {
+        const char* tersimpan;
+        const char* skor;
+        const char* sesudah;
+        bool baru;
+    };
+    for (const kasus& k :
+         {kasus{R"({"userName":"Ani","userScore":500})", "70", "500", false},
+          kasus{R"({"userName":"Ani","userScore":500})", "500", "500", false},
+          kasus{R"({"userName":"Ani","userScore":500})", "900", "900", true},
+          kasus{R"({"userName":"Ani","userScore":"lima"})", "70", "70", true}, kasus{"", "70", "70", true}}) {
+        SCOPED_TRACE(std::string(k.tersimpan) + " then " + k.skor);
+        riwayat({"Ani"});
+        if (*k.tersimpan != '\0') {
+            taruh("skor_kuis/Ani", k.tersimpan);
+        } else {
+            ASSERT_EQ(testing::http(server->port(), "DELETE", "/skor_kuis/Ani.json").status, 200);
+        }
+        buka(k.skor);
+        simpan("Ani");
+        tunggu_jaringan();
+        EXPECT_EQ(di_server("skor_kuis/Ani"),
+                  std::string(R"({"userName":"Ani","userScore":)") + k.sesudah + "}");
+        EXPECT_EQ(pesan(), k.baru ? pesan_terbaik_baru : std::string(pesan_terbaik_tetap) + k.sesudah);
+        EXPECT_EQ(aktif("berhasil"), k.baru);
+        EXPECT_FALSE(aktif("progress"));
+        EXPECT_FALSE(tombol_aktif());
+        EXPECT_EQ(isi_riwayat(), std::vector<std::string>{"Ani"});
+    }
+}
+
+TEST_F(simpan_skor_test, a_record_written_between_the_read_and_the_write_is_compared_again) {
+    using s = server_tertahan;
+    const std::string lama = R"({"userName":"Ani","userScore":100})";
+    struct kasus {
+        const char* nama;
+        std::vector<std::string> naskah;
+        std::vector<std::string> kepala_tulis;
+        std::string pesan;
+        bool ditulis;
+    };
+    const std::string lebih_tinggi = R"({"userName":"Ani","userScore":130})";
+    const std::string lebih_rendah = R"({"userName":"Ani","userScore":110})";
+    for (const kasus& k : {
+             // The record became 130 meanwhile: 120 is no new best, nothing more is sent.
+             kasus{"higher meanwhile",
+                   {s::jawaban(200, lama, "\"e1\""), s::jawaban(412, lebih_tinggi, "\"e2\"")},
+                   {"if-match: \"e1\""},
+                   std::string(pesan_terbaik_tetap) + "130",
+                   false},
+             // It became 110: the write is tried again on the newer record.
+             kasus{"lower meanwhile",
+                   {s::jawaban(200, lama, "\"e1\""), s::jawaban(412, lebih_rendah, "\"e2\""),
+                    s::jawaban(200, "{}")},
+                   {"if-match: \"e1\"", "if-match: \"e2\""},
+                   pesan_terbaik_baru,
+                   true},
+             // A server without ETags: read, compare, then a plain write.
+             kasus{"no etag", {s::jawaban(200, lama), s::jawaban(200, "{}")}, {""}, pesan_terbaik_baru, true},
+         }) {
+        SCOPED_TRACE(k.nama);
+        server_tertahan naskah(k.naskah);
+        rt.services().score_url = naskah.alamat();
+        riwayat({"Ani"});
+        buka("120");
+        simpan("Ani");
+        tunggu_jaringan();
+        const std::vector<std::string> masuk = naskah.permintaan();
+        ASSERT_EQ(masuk.size(), k.kepala_tulis.size() + 1);
+        EXPECT_THAT(masuk[0], ::testing::StartsWith("GET /skor_kuis/Ani.json "));
+        EXPECT_THAT(masuk[0], ::testing::HasSubstr("X-Firebase-ETag: true\r\n"));
+        for (std::size_t i = 0; i < k.kepala_tulis.size(); ++i) {
+            EXPECT_THAT(masuk[i + 1], ::testing::StartsWith("PUT /skor_kuis/Ani.json "));
+            EXPECT_THAT(masuk[i + 1], ::testing::EndsWith(R"({"userName":"Ani","userScore":120})"));
+            if (k.kepala_tulis[i].empty()) {
+                EXPECT_THAT(masuk[i + 1], ::testing::Not(::testing::HasSubstr("if-match")));
+            } else {
+                EXPECT_THAT(masuk[i + 1], ::testing::HasSubstr(k.kepala_tulis[i] + "\r\n"));
+            }
+        }
+        EXPECT_EQ(pesan(), k.pesan);
+        EXPECT_EQ(aktif("berhasil"), k.ditulis);
+    }
+}
+
+TEST_F(simpan_skor_test, a_new_name_taken_between_the_read_and_the_write_is_refused) {
+    using s = server_tertahan;
+    server_tertahan naskah({s::jawaban(200, "null", "\"kosong\""),
+                            s::jawaban(412, R"({"userName":"Budi","userScore":900})", "\"e2\"")});
+    rt.services().score_url = naskah.alamat();
+    buka();
+    simpan("Budi");
     tunggu_jaringan();
-    // No look-up: the record that was there would have refused a new name.
-    EXPECT_TRUE(aktif("berhasil"));
-    EXPECT_EQ(pesan(), "");
-    EXPECT_EQ(di_server("skor_kuis/Ani"), R"({"userName":"Ani","userScore":70})");
-    EXPECT_EQ(isi_riwayat(), std::vector<std::string>{"Ani"});
+    ASSERT_EQ(naskah.diterima(), 2);
+    EXPECT_THAT(naskah.permintaan()[1], ::testing::HasSubstr("if-match: \"kosong\"\r\n"));
+    EXPECT_EQ(pesan(), pesan_dipakai);
+    EXPECT_FALSE(aktif("berhasil"));
+    EXPECT_TRUE(isi_riwayat().empty());
 }
 
 TEST_F(simpan_skor_test, a_new_name_with_a_record_elsewhere_is_refused_and_nothing_is_written) {
@@ -241,18 +332,29 @@ TEST_F(simpan_skor_test, two_presses_before_the_answers_each_save_under_their_ow
     EXPECT_TRUE(aktif("berhasil"));
 }
 
-TEST_F(simpan_skor_test, leaving_the_screen_abandons_the_save_it_was_waiting_for) {
-    server_tertahan tertahan("null");
-    rt.services().score_url = tertahan.alamat();
+TEST_F(simpan_skor_test, an_answer_after_the_screen_is_gone_still_finishes_the_save) {
     buka();
     simpan("Fajar");
+    load(canvas_scene(""), "lain");
+    tunggu_jaringan();
+    EXPECT_EQ(di_server("skor_kuis/Fajar"), R"({"userName":"Fajar","userScore":120})");
+    EXPECT_EQ(isi_riwayat(), std::vector<std::string>{"Fajar"});
+
+    // Every answer held until the screen is gone: the look-up's answer still leads to the write, and the
+    // name joins the history.
+    server_tertahan tertahan("null");
+    rt.services().score_url = tertahan.alamat();
+    load(layar_simpan());
+    simpan("Gita");
     ASSERT_TRUE(tertahan.tunggu_diterima(1));
     load(canvas_scene(""), "lain");
-    // The look-up is taken off the connection: no write follows it and the name joins no history.
-    EXPECT_EQ(http.pending(), 0u);
-    EXPECT_TRUE(tertahan.tunggu_ditinggal(1));
-    EXPECT_EQ(tertahan.diterima(), 1);
-    EXPECT_TRUE(isi_riwayat().empty());
+    tertahan.lepas();
+    tunggu_jaringan();
+    ASSERT_EQ(tertahan.diterima(), 2);
+    const std::string tulis = tertahan.permintaan()[1];
+    EXPECT_THAT(tulis, ::testing::StartsWith("PUT /skor_kuis/Gita.json"));
+    EXPECT_THAT(tulis, ::testing::EndsWith(R"({"userName":"Gita","userScore":120})"));
+    EXPECT_EQ(isi_riwayat(), (std::vector<std::string>{"Fajar", "Gita"}));
 }
 
 TEST_F(simpan_skor_test, with_more_names_than_slots_the_oldest_fill_the_slots) {

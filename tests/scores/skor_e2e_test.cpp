@@ -30,11 +30,14 @@ constexpr const char* pesan_dipakai =
 constexpr const char* pesan_gagal =
     "Gagal menyimpan skor\npastikan anda memiliki koneksi internet untuk menyimpan skor";
 
-// kenal-rupiah-skor on a port of its own, with its database in `db`.
+// kenal-rupiah-skor on a port of its own, with its database in `db`; given a log file, it writes its
+// access log there, after the extra arguments.
 class server_skor {
   public:
-    explicit server_skor(const std::string& db)
-        : proses_({folder_bin + "/kenal-rupiah-skor", "--db", db, "--quiet"}) {
+    explicit server_skor(const std::string& db, const std::string& log = "",
+                         const std::vector<std::string>& tambahan = {})
+        : proses_(argumen(db, log, tambahan), {},
+                  log.empty() ? proses::galat::diwarisi : proses::galat::berkas, log) {
         const std::string baris = proses_.baris();
         const std::string awal = "listening on ";
         if (!baris.starts_with(awal)) {
@@ -49,10 +52,35 @@ class server_skor {
     void hentikan() { proses_.hentikan(); }
 
   private:
+    static std::vector<std::string> argumen(const std::string& db, const std::string& log,
+                                            const std::vector<std::string>& tambahan) {
+        std::vector<std::string> a{folder_bin + "/kenal-rupiah-skor", "--db", db};
+        if (log.empty()) {
+            a.push_back("--quiet");
+        }
+        a.insert(a.end(), tambahan.begin(), tambahan.end());
+        return a;
+    }
     proses proses_;
     std::string alamat_;
     int port_ = 0;
 };
+
+// The requests of an access log, "GET /skor_kuis.json 200", without the times.
+std::vector<std::string> permintaan(const std::filesystem::path& log) {
+    std::vector<std::string> baris;
+    std::ifstream masuk(log);
+    for (std::string b; std::getline(masuk, b);) {
+        // "kenal-rupiah-skor: server: 2026-01-01T00:00:00.000Z GET /x.json 200 0.10 ms"
+        const std::size_t waktu = b.find("Z ");
+        const std::size_t ms = b.rfind(" ms");
+        if (waktu != std::string::npos && ms != std::string::npos) {
+            const std::string isi = b.substr(waktu + 2);
+            baris.push_back(isi.substr(0, isi.rfind(' ', isi.size() - 4)));
+        }
+    }
+    return baris;
+}
 
 // One headless run of the game, driven command by command.
 class permainan : public percakapan {
@@ -118,7 +146,7 @@ TEST(skor_e2e, saves_refuses_and_fails_as_the_player_sees_it_against_kenal_rupia
         }
         game.simpan_nama("Budi Santoso");
         EXPECT_TRUE(game.aktif(simpan + "/berhasil"));
-        EXPECT_EQ(game.teks(simpan + "/notifikasi"), "");
+        EXPECT_EQ(game.teks(simpan + "/notifikasi"), "Hebat, ini skor terbaik barumu!");
         EXPECT_EQ(game.nilai("get " + simpan + "/tombol_simpan button interactable"), false);
         EXPECT_EQ(server.get("/skor_kuis/Budi%20Santoso.json"),
                   R"({"userName":"Budi Santoso","userScore":5})");
@@ -220,6 +248,70 @@ TEST(skor_e2e, a_broken_skor_db_in_the_data_folder_is_moved_aside_and_a_fresh_ta
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(lama), {}) == rusak);
     server_skor server(db.string());
     EXPECT_EQ(server.get("/skor_kuis/Dewi.json"), R"({"userName":"Dewi","userScore":5})");
+}
+
+TEST(skor_e2e, the_panel_reads_ten_records_by_the_index_falls_back_without_it_and_a_best_score_stays) {
+    temp_folder data;
+    // 14 records; the last places are taken by equal scores, the earlier keys first.
+    std::string tabel = "{";
+    for (int i = 0; i < 14; ++i) {
+        const std::string nama = "murid" + std::to_string(10 + i);
+        tabel += (i ? "," : "") + ("\"" + nama + "\":{\"userName\":\"" + nama + "\",\"userScore\":") +
+                 std::to_string(i < 6 ? 30 : 100 - i) + "}";
+    }
+    tabel += "}";
+    const nlohmann::json harapan_skor{94, 93, 92, 91, 90, 89, 88, 87, 30, 30};
+    const nlohmann::json harapan_nama{"murid16", "murid17", "murid18", "murid19", "murid20",
+                                      "murid21", "murid22", "murid23", "murid10", "murid11"};
+    const std::filesystem::path aturan = data.path() / "tanpa_indeks.json";
+    std::ofstream(aturan) << R"({"rules": {".read": true}})";
+    struct kasus {
+        const char* nama;
+        std::vector<std::string> tambahan;
+        std::vector<std::string> permintaan;
+    };
+    const std::string teratas = "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&limitToLast=10";
+    const std::string mulai_30 =
+        "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&startAt=30&limitToFirst=10";
+    for (const kasus& k :
+         {kasus{"packaged rules", {}, {teratas + " 200", mulai_30 + " 200"}},
+          kasus{"no index", {"--rules", aturan.string()}, {teratas + " 400", "GET /skor_kuis.json 200"}}}) {
+        SCOPED_TRACE(k.nama);
+        const std::filesystem::path log = data.path() / (std::string(k.nama) + ".log");
+        server_skor server((data.path() / (std::string(k.nama) + ".db")).string(), log.string(), k.tambahan);
+        ASSERT_EQ(http(server.port(), "PUT", "/skor_kuis.json", tabel).status, 200);
+        permainan game(data.path().string(), {"--score-url", server.alamat()});
+        game.lakukan("load nilai_tertinggi");
+        game.lakukan("settle");
+        EXPECT_EQ(game.nilai("get Canvas/papan/kuis get_highscore scores"), harapan_skor);
+        EXPECT_EQ(game.nilai("get Canvas/papan/kuis get_highscore users"), harapan_nama);
+        EXPECT_EQ(game.teks("Canvas/papan/kuis/daftar/isi/baris_teratas(Clone)/nama"), "murid16");
+        EXPECT_EQ(game.selesai(), 0);
+        server.hentikan();
+        std::vector<std::string> kuis;
+        for (const std::string& p : permintaan(log)) {
+            if (p.starts_with("GET /skor_kuis")) {
+                kuis.push_back(p);
+            }
+        }
+        EXPECT_EQ(kuis, k.permintaan);
+    }
+
+    // A record of 140 under a name of this device's history: the quiz's 5 does not replace it.
+    server_skor server((data.path() / "terbaik.db").string());
+    permainan game(data.path().string(), {"--score-url", server.alamat()});
+    game.selesaikan_kuis();
+    game.simpan_nama("Budi");
+    EXPECT_EQ(game.teks(simpan + "/notifikasi"), "Hebat, ini skor terbaik barumu!");
+    ASSERT_EQ(
+        http(server.port(), "PUT", "/skor_kuis/Budi.json", R"({"userName":"Budi","userScore":140})").status,
+        200);
+    game.selesaikan_kuis();
+    game.simpan_nama("Budi");
+    EXPECT_EQ(game.teks(simpan + "/notifikasi"), "Skor terbaikmu tetap 140");
+    EXPECT_FALSE(game.aktif(simpan + "/berhasil"));
+    EXPECT_EQ(server.get("/skor_kuis/Budi.json"), R"({"userName":"Budi","userScore":140})");
+    EXPECT_EQ(game.selesai(), 0);
 }
 
 TEST(skor_e2e, a_server_that_never_answers_gives_the_time_out_messages_after_ten_seconds) {

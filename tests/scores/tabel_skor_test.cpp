@@ -4,8 +4,13 @@
 #include "tests/scores/urutan_sisip.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +161,37 @@ TEST(skor_terbaik, is_the_head_of_the_insertion_sort_on_many_random_tables) {
             ASSERT_EQ(terbaik(semua, jumlah), sebagai_pasangan(kepala))
                 << "table " << percobaan << ", best " << jumlah;
         }
+    }
+}
+
+TEST(tabel_skor, every_game_table_of_the_scenes_has_a_user_score_index_in_the_packaged_rules) {
+    // The tables the scenes' score savers and panels name.
+    std::set<std::string> tabel;
+    std::function<void(const nlohmann::json&)> cari = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            for (const char* medan : {"nama_game", "data_highscore"}) {
+                if (j.contains(medan) && j[medan].is_string()) {
+                    tabel.insert(j[medan].get<std::string>());
+                }
+            }
+        }
+        if (j.is_structured()) {
+            for (const nlohmann::json& anak : j) {
+                cari(anak);
+            }
+        }
+    };
+    for (const auto& berkas : std::filesystem::directory_iterator(std::string(KR_SOURCE_DIR) + "/scenes")) {
+        if (berkas.path().extension() == ".json") {
+            cari(nlohmann::json::parse(std::ifstream(berkas.path())));
+        }
+    }
+    // The three games at least; a table added with a new game is checked as well.
+    ASSERT_GE(tabel.size(), 3u);
+    const nlohmann::json aturan =
+        nlohmann::json::parse(std::ifstream(std::string(KR_SOURCE_DIR) + "/server/rules.json"))["rules"];
+    for (const std::string& t : tabel) {
+        EXPECT_EQ(aturan[t][".indexOn"], nlohmann::json::array({"userScore"})) << t;
     }
 }
 

@@ -185,10 +185,12 @@ TEST_F(hostile_client_test, bodies_over_the_limit_are_refused_however_framed_and
          400},
         {"a bad chunk size", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + record + "\r\n0\r\n\r\n",
          400},
-        {"a method not served", "POST /skor.json HTTP/1.1\r\nHost: x\r\nContent-Length: 33\r\n\r\n" + record,
+        {"a method not served", "BREW /skor.json HTTP/1.1\r\nHost: x\r\nContent-Length: 33\r\n\r\n" + record,
          405},
+        {"a push of no JSON",
+         "POST /skor.json HTTP/1.1\r\nHost: x\r\nContent-Length: 33\r\n\r\n" + std::string(33, '{'), 400},
         {"a bad target with a body",
-         "GET /skor.json?x=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 33\r\n\r\n" + record, 400},
+         "GET /skor.json?limitToFirst=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 33\r\n\r\n" + record, 400},
         {"a body that is not JSON", head + "Content-Length: 5\r\n\r\nhello", 400},
     };
     for (const framing_case& c : cases) {

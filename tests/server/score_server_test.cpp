@@ -109,12 +109,13 @@ TEST_F(score_server_test, members_come_in_firebase_order_and_values_normalised) 
     EXPECT_EQ(stored.body, ordered);
     EXPECT_EQ(get("/o.json").body, ordered);
 
-    // Arrays become objects keyed by index; their nulls store nothing. Numbers come back in their
-    // shortest form; strings keep their characters.
+    // Arrays are stored as objects keyed by index, their nulls store nothing, and they come back as arrays
+    // (see the conformance suite for the rule). Numbers come back in their shortest form; strings keep
+    // their characters.
     EXPECT_EQ(put("/v.json", R"({"list":["x",null,{"k":false}],"n":[1.0,1e2,-0.5,12345678901234],)"
                              R"("s":"tab\tquote\"back\\slash \ud83d\ude00"})")
                   .body,
-              R"({"list":{"0":"x","2":{"k":false}},"n":{"0":1,"1":100,"2":-0.5,"3":12345678901234},)"
+              R"({"list":["x",null,{"k":false}],"n":[1,100,-0.5,12345678901234],)"
               R"("s":"tab\tquote\"back\\slash )"
               "\xF0\x9F\x98\x80\"}");
 }
@@ -164,14 +165,8 @@ TEST_F(score_server_test, refuses_bad_requests_with_firebase_texts_and_changes_n
          "Invalid path: Path specified exceeds the maximum depth that can be written (32 levels)."},
         {"GET", "/skor", "", 405, "append .json to your request URI to use the REST API."},
         {"PUT", "/skor/Budi", "1", 405, "append .json to your request URI to use the REST API."},
-        {"GET", "/skor.json?print=pretty", "", 400, "Query parameters are not supported."},
-        {"POST", "/skor.json", "{}", 405,
-         "Method not allowed: the score server answers GET, PUT and DELETE."},
-        {"PATCH", "/skor.json", "{}", 405,
-         "Method not allowed: the score server answers GET, PUT and DELETE."},
-        {"OPTIONS", "/skor.json", "", 405,
-         "Method not allowed: the score server answers GET, PUT and DELETE."},
-        {"BREW", "/skor.json", "", 405, "Method not allowed: the score server answers GET, PUT and DELETE."},
+        {"GET", "/skor.json?print=loud", "", 400, "print must be either 'pretty' or 'silent'"},
+        {"BREW", "/skor.json", "", 405, "Method not allowed: the score server answers GET, HEAD, PUT"},
         {"PUT", "/skor/Budi.json", "{\"userName\":", 400, unparsable},
         {"PUT", "/skor/Budi.json", "{\"userName\":\"Budi\"", 400, unparsable},
         {"PUT", "/skor/Budi.json", "", 400, unparsable},

@@ -18,15 +18,16 @@ extern char** environ;
 namespace kr::testing {
 
 // A program run as a process of its own (the game, the score server, the driver's probe), with its
-// standard input and output on pipes and its standard error on a pipe too (`galat::dipipa`) or left to the
-// test's. Its environment is the test's, without KENAL_RUPIAH_SCORE_URL, plus `env`. Nothing here waits
-// without a bound: a program that falls silent ends the test.
+// standard input and output on pipes and its standard error on a pipe too (`galat::dipipa`), written to the
+// file `berkas` (`galat::berkas`) or left to the test's. Its environment is the test's, without
+// KENAL_RUPIAH_SCORE_URL, plus `env`. Nothing here waits without a bound: a program that falls silent ends
+// the test.
 class proses {
   public:
-    enum class galat { diwarisi, dipipa };
+    enum class galat { diwarisi, dipipa, berkas };
 
     explicit proses(std::vector<std::string> args, const std::vector<std::string>& env = {},
-                    galat err = galat::diwarisi) {
+                    galat err = galat::diwarisi, const std::string& berkas = "") {
         signal(SIGPIPE, SIG_IGN);
         int masuk[2] = {-1, -1};
         int keluar[2] = {-1, -1};
@@ -41,6 +42,9 @@ class proses {
         posix_spawn_file_actions_adddup2(&aksi, keluar[1], STDOUT_FILENO);
         if (err == galat::dipipa) {
             posix_spawn_file_actions_adddup2(&aksi, salah[1], STDERR_FILENO);
+        } else if (err == galat::berkas) {
+            posix_spawn_file_actions_addopen(&aksi, STDERR_FILENO, berkas.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         }
         std::vector<std::string> lingkungan;
         for (char** e = environ; *e != nullptr; ++e) {
