@@ -2,8 +2,6 @@
 
 #include "platform/scene/component.h"
 
-#include <string>
-
 namespace kr {
 
 class object;
@@ -23,13 +21,8 @@ class gembok : public component {
     void on_press() override;
 };
 
-// The same padlock, which opens the scene named `scene` when pressed.
-class gembok1 : public component {
-  public:
-    std::string scene;
-
-    void update() override;
-    void on_press() override;
-};
+// The padlock step of both padlocks: locked only while ads are on, something behind it needs the network
+// (`perlu_jaringan`), and there is no network path.
+void kunci_gembok(const component& c, bool perlu_jaringan);
 
 } // namespace kr

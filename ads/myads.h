@@ -96,14 +96,12 @@ class myads : public component {
     std::string unit(std::string_view uji, const std::string& produksi) const;
     // A handler that does nothing once this component is gone: the SDK's rewarded video outlives scenes.
     template <class... A> std::function<void(A...)> handler(void (myads::*fn)(A...)) {
-        return [hidup = std::weak_ptr<int>(hidup_), this, fn](A... args) {
-            if (hidup.lock()) {
-                (this->*fn)(args...);
+        return [manajer = handle_of(*this), fn](A... args) {
+            if (myads* m = manajer.get()) {
+                (m->*fn)(args...);
             }
         };
     }
-
-    std::shared_ptr<int> hidup_ = std::make_shared<int>(0);
 };
 
 } // namespace kr

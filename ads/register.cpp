@@ -1,13 +1,20 @@
 #include "ads/register.h"
 
+#include "ads/banner_destroy.h"
+#include "ads/banner_req.h"
+#include "ads/banner_show.h"
 #include "ads/gembok.h"
+#include "ads/gembok1.h"
+#include "ads/inters_destroy.h"
+#include "ads/inters_req.h"
+#include "ads/inters_show.h"
+#include "ads/inters_showreward.h"
 #include "ads/myads.h"
-#include "ads/pemicu_banner.h"
-#include "ads/pemicu_interstitial.h"
-#include "ads/pemicu_video.h"
 #include "ads/reward_manager.h"
 #include "ads/timer_ads_remover.h"
 #include "ads/timer_iklan.h"
+#include "ads/video_req.h"
+#include "ads/video_show.h"
 #include "platform/scene/registry.h"
 
 namespace kr {

@@ -13,12 +13,10 @@
 #include "platform/settings/data_folder.h"
 #include "scores/alamat_skor.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 namespace kr {
 
@@ -63,7 +61,8 @@ game::game(const options& opts, const std::filesystem::path& executable)
     http_ = std::make_unique<http_client>();
     s.http = http_.get();
     s.score_url = score_address();
-    runtime_->add_poller([this] { poll_network(); });
+    // Frames never wait for the network, not even on the virtual clock: a script waits with `settle`.
+    runtime_->add_poller([this] { http_->poll(); });
     // Until a run gives it an output, the voice is heard on the runtime's clock only.
     voice_ = espeak_speech::open(nullptr, [this] { return runtime_->time(); });
     s.voice = voice_.get();
@@ -100,18 +99,6 @@ std::string game::score_address() {
     return score_server_->base_address();
 }
 
-// On the virtual clock an answer in flight holds the frame for a few milliseconds of real time, so that a
-// script sees the answer of a server on this machine within a frame or two whatever the machine's load,
-// while a server that never answers costs no more than that per frame.
-void game::poll_network() {
-    http_->poll();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
-    while (options_.headless && http_->pending() > 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        http_->poll();
-    }
-}
-
 game::~game() {
     // Scenes go before the services their components use.
     runtime_.reset();
@@ -145,12 +132,7 @@ int game::run_headless() {
         test_driver driver(*runtime_, from_stdin ? std::cin : file, std::cout, std::cerr, *options_.script);
         driver.settings = [this] { return settings_json(); };
         driver.screenshot = screenshot;
-        driver.add_command("recognise", recognise_command(recognizer_, [this, &driver] {
-                               runtime_->step_frame(frame_seconds);
-                               if (driver.after_frame) {
-                                   driver.after_frame();
-                               }
-                           }));
+        driver.add_command("recognise", recognise_command(recognizer_, [&driver] { driver.frames(1); }));
         driver.add_command("spoken", spoken_command(voice_.get()));
         return driver.run();
     }

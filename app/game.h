@@ -39,7 +39,6 @@ class game {
     // The score address that --score-url or KENAL_RUPIAH_SCORE_URL sets, else a score server of the game's
     // own on 127.0.0.1 with its table in the data folder.
     std::string score_address();
-    void poll_network();
     void set_audio(std::unique_ptr<audio_output> audio);
 
     options options_;

@@ -1,6 +1,9 @@
 #include "app/game.h"
 #include "app/options.h"
+#include "app/register_components.h"
 #include "platform/device/resources.h"
+#include "platform/scene/catalogue.h"
+#include "platform/scene/registry.h"
 
 #include <malloc.h>
 
@@ -15,6 +18,12 @@ int main(int argc, char** argv) {
     if (parsed.message) {
         (parsed.status == 0 ? std::cout : std::cerr) << *parsed.message;
         return parsed.status;
+    }
+    if (parsed.values.catalogue) {
+        kr::registry types;
+        kr::register_components(types);
+        std::cout << kr::catalogue(types).dump(2) << "\n";
+        return 0;
     }
     kr::game game(parsed.values, kr::resources::running_executable(argv[0]));
     return parsed.values.headless ? game.run_headless() : game.run_window();

@@ -35,6 +35,7 @@ const char* usage_text() {
            "  --network off           behave as if no network were reachable\n"
            "  --ads-fail-loads        every test ad fails to load\n"
            "  --scene NAME            the first scene (default opening)\n"
+           "  --catalogue             print every component type: its header, fields and operations\n"
            "  --help                  this text\n";
 }
 
@@ -59,6 +60,8 @@ parsed_options parse_options(int argc, const char* const* argv) {
         if (arg == "--help" || arg == "-h") {
             result.message = usage_text();
             return result;
+        } else if (arg == "--catalogue") {
+            o.catalogue = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--fullscreen") {

@@ -20,6 +20,8 @@ struct options {
     bool network_off = false;
     bool ads_fail_loads = false;
     std::string first_scene = "opening";
+    // Print the component catalogue and stop.
+    bool catalogue = false;
 };
 
 struct parsed_options {

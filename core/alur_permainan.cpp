@@ -8,6 +8,12 @@
 
 namespace kr {
 
+void bunyikan_objek(const scene_runtime& rt, std::string_view nama) {
+    if (const object* o = rt.find(nama)) {
+        bunyikan(o->get<sound_player>());
+    }
+}
+
 std::string dua_digit(std::int32_t nilai) {
     const std::string teks = std::to_string(nilai);
     return nilai <= 9 ? "0" + teks : teks;
@@ -127,6 +133,14 @@ void alur_permainan::jawaban_salah() {
     catat(false);
     kurangi_nyawa(1.0f);
     tampil_ulang(feed_salah);
+}
+
+void alur_permainan::hasil_dinilai(bool benar) {
+    if (benar) {
+        jawaban_benar();
+    } else {
+        jawaban_salah();
+    }
 }
 
 routine alur_permainan::gameover(float delay) {

@@ -7,6 +7,7 @@
 #include "platform/scene/registry.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace kr {
 
@@ -69,6 +70,8 @@ class alur_permainan : public component {
     // says of the question.
     void jawaban_benar();
     void jawaban_salah();
+    // The one of the two that the judgement asks for.
+    void hasil_dinilai(bool benar);
 
   protected:
     // What the answer log keeps of the question open now: the game fills in its kind, denominations and
@@ -89,6 +92,8 @@ class alur_permainan : public component {
 void tampil_ulang(object* obj);
 // Plays a sound player if the scene gave one.
 void bunyikan(sound_player* suara);
+// Plays the sound player of the active object of that name, if there is one.
+void bunyikan_objek(const scene_runtime& rt, std::string_view nama);
 // A countdown digit pair: the value in decimal, with a leading "0" when it is 9 or less.
 std::string dua_digit(std::int32_t nilai);
 

@@ -8,7 +8,6 @@
 #include "scores/tampilkan.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace kr {
 
@@ -25,14 +24,6 @@ void isi_label(object* baris, std::size_t anak, const std::string& teks) {
         l->text = teks;
     }
 }
-
-// The answer to the table request, shared with the request's callbacks: a load stopped by hiding the
-// panel leaves it behind, so a late answer changes nothing on the screen.
-struct jawaban_tabel {
-    bool selesai = false;
-    bool gagal = false;
-    std::string isi;
-};
 
 } // namespace
 
@@ -56,52 +47,24 @@ void get_highscore::clear() {
     }
 }
 
-namespace {
-
-// Starts a GET whose answer lands in the shared record.
-std::shared_ptr<jawaban_tabel> minta(http_client* http, std::string alamat) {
-    auto jawaban = std::make_shared<jawaban_tabel>();
-    if (http == nullptr) {
-        jawaban->gagal = true;
-        jawaban->selesai = true;
-        return jawaban;
-    }
-    http->get(
-        std::move(alamat),
-        [jawaban](int, std::string isi) {
-            jawaban->isi = std::move(isi);
-            jawaban->selesai = true;
-        },
-        [jawaban](std::string) {
-            jawaban->gagal = true;
-            jawaban->selesai = true;
-        });
-    return jawaban;
-}
-
-} // namespace
-
 routine get_highscore::get_data() {
     start_routine(batas_waktu());
+    // Hiding the panel stops this routine and abandons its request with it: a late table adds nothing.
     http_client* http = runtime().services().http;
     const std::string& dasar = runtime().services().score_url;
+    http_result jawaban;
     // First only the best records, through the table's index. The records of the lowest score among
     // them may be more than fit: those the whole table would show first (the first keys) are asked for
     // then, so that equal scores end the list as in a read of the whole table.
     catatan_terpilih terpilih;
-    std::shared_ptr<jawaban_tabel> jawaban =
-        minta(http, alamat_teratas(dasar, data_highscore, baris_terbanyak));
-    while (!jawaban->selesai) {
-        co_await wait(0);
+    if (http != nullptr) {
+        jawaban = co_await http->get(alamat_teratas(dasar, data_highscore, baris_terbanyak));
     }
-    bool dijawab = !jawaban->gagal && terpilih.baca(std::move(jawaban->isi));
+    bool dijawab = jawaban.ok && terpilih.baca(std::move(jawaban.body));
     if (dijawab && terpilih.jumlah() == baris_terbanyak) {
-        jawaban =
-            minta(http, alamat_mulai_skor(dasar, data_highscore, terpilih.skor_terendah(), baris_terbanyak));
-        while (!jawaban->selesai) {
-            co_await wait(0);
-        }
-        dijawab = !jawaban->gagal && terpilih.baca(std::move(jawaban->isi));
+        jawaban = co_await http->get(
+            alamat_mulai_skor(dasar, data_highscore, terpilih.skor_terendah(), baris_terbanyak));
+        dijawab = jawaban.ok && terpilih.baca(std::move(jawaban.body));
     }
     // No record to show: an empty table, or one whose records cannot be shown, is read whole, which
     // tells the two apart as before.
@@ -111,15 +74,14 @@ routine get_highscore::get_data() {
         Sorting();
     } else {
         // A server that refuses the query (no index for it, an older server): the whole table too.
-        jawaban = minta(http, alamat_tabel(dasar, data_highscore));
-        while (!jawaban->selesai) {
-            co_await wait(0);
+        if (http != nullptr) {
+            jawaban = co_await http->get(alamat_tabel(dasar, data_highscore));
         }
-        if (jawaban->gagal) {
+        if (!jawaban.ok) {
             pesan(pesan_gagal);
             tampilkan(tombol_refresh, true);
-        } else if (jawaban->isi != "null") {
-            Processjson(std::move(jawaban->isi));
+        } else if (jawaban.body != "null") {
+            Processjson(std::move(jawaban.body));
         } else {
             pesan(pesan_kosong);
             tampilkan(tombol_main, true);

@@ -63,10 +63,6 @@ rekaman_lama baca_lama(std::string isi) {
     return {true, c ? std::optional<std::int32_t>(c->userScore) : std::nullopt};
 }
 
-bool sukses(int status) {
-    return status >= 200 && status <= 299;
-}
-
 // Appends a name after its first successful save. A name already in the history (two presses of the save
 // button with the same new name) is not listed twice.
 void tambah_riwayat(settings_store& setelan, const std::string& nama) {
@@ -83,10 +79,9 @@ void tambah_riwayat(settings_store& setelan, const std::string& nama) {
 } // namespace
 
 // One save in flight. It holds its own name, score and address, so that a second press with another name
-// cannot redirect it, and it outlives the screen.
+// cannot redirect it, and the services it needs, so that it does not need the screen.
 struct simpan_skor::kiriman {
-    simpan_skor* penyimpan = nullptr;
-    std::weak_ptr<bool> hidup;
+    handle<simpan_skor> layar;
     http_client* http = nullptr;
     settings_store* setelan = nullptr;
     std::string alamat;
@@ -94,13 +89,13 @@ struct simpan_skor::kiriman {
     std::string isi;
     std::int32_t skor = 0;
     bool nama_baru = false;
-    int percobaan = 0;
 
-    // The saver, while its screen still exists.
-    simpan_skor* layar() const { return hidup.expired() ? nullptr : penyimpan; }
+    void gagal(const std::string& pesan) const {
+        if (simpan_skor* s = layar.get()) {
+            s->gagal(pesan);
+        }
+    }
 };
-
-simpan_skor::simpan_skor() : hidup_(std::make_shared<bool>(true)) {}
 
 std::int32_t simpan_skor::jumlah_riwayat() const {
     const settings_store* setelan = runtime().services().settings;
@@ -165,108 +160,93 @@ void simpan_skor::save_score() {
     }
 }
 
-std::shared_ptr<simpan_skor::kiriman> simpan_skor::siapkan(const std::string& nama, std::int32_t skor,
-                                                           bool nama_baru) {
+void simpan_skor::update_score(const std::string& nama, std::int32_t skor) {
+    kirim(nama, skor, false);
+}
+
+void simpan_skor::add_score(const std::string& nama, std::int32_t skor) {
+    kirim(nama, skor, true);
+}
+
+void simpan_skor::kirim(const std::string& nama, std::int32_t skor, bool nama_baru) {
     playerName = nama;
     playerScore = skor;
     tampilkan(progress, true);
     const User rekaman;
-    start_routine(batas_waktu());
-    auto k = std::make_shared<kiriman>();
-    k->penyimpan = this;
-    k->hidup = hidup_;
-    k->http = runtime().services().http;
-    k->setelan = runtime().services().settings;
-    k->alamat = alamat_rekaman(runtime().services().score_url, nama_game, rekaman.userName);
-    k->nama = rekaman.userName;
-    k->isi = rekaman.json();
-    k->skor = rekaman.userScore;
-    k->nama_baru = nama_baru;
-    return k;
+    batas_waktu_.push_back(start_routine(batas_waktu()));
+    kiriman k;
+    k.layar = handle_of(*this);
+    k.http = runtime().services().http;
+    k.setelan = runtime().services().settings;
+    k.alamat = alamat_rekaman(runtime().services().score_url, nama_game, rekaman.userName);
+    k.nama = rekaman.userName;
+    k.isi = rekaman.json();
+    k.skor = rekaman.userScore;
+    k.nama_baru = nama_baru;
+    // Owned by the runtime: a save that has begun ends even when the child leaves the screen meanwhile.
+    runtime().routines().start(simpan(std::move(k)), nullptr);
 }
 
-void simpan_skor::update_score(const std::string& nama, std::int32_t skor) {
-    baca_dulu(siapkan(nama, skor, false));
-}
-
-void simpan_skor::add_score(const std::string& nama, std::int32_t skor) {
-    baca_dulu(siapkan(nama, skor, true));
-}
-
-void simpan_skor::baca_dulu(const std::shared_ptr<kiriman>& k) {
-    if (k->http == nullptr) {
-        tulis(k, {});
-        return;
+routine simpan_skor::simpan(kiriman k) {
+    if (k.http == nullptr) {
+        k.gagal(pesan_gagal);
+        co_return;
     }
+    // The record as last seen: read first, then as a 412 of a conditional write hands it over.
+    std::vector<std::string> minta_etag{"X-Firebase-ETag: true"};
+    http_result rekaman = co_await k.http->send("GET", k.alamat, {}, std::move(minta_etag));
     // A failed read of a new name (no network, an error status) goes on to the write, which then fails in
     // turn. A known name is not written unread: its record may hold a higher score.
-    auto gagal_baca = [k](std::string) {
-        if (k->nama_baru) {
-            tulis(k, {});
-        } else if (simpan_skor* s = k->layar()) {
-            s->gagal(pesan_gagal);
-        }
-    };
-    k->http->send(
-        "GET", k->alamat, {}, {"X-Firebase-ETag: true"},
-        [k, gagal_baca](http_client::answer a) {
-            if (sukses(a.status)) {
-                bandingkan(k, std::move(a.body), a.etag);
-            } else {
-                gagal_baca("HTTP " + std::to_string(a.status));
+    if (!rekaman.ok && !k.nama_baru) {
+        k.gagal(pesan_gagal);
+        co_return;
+    }
+    bool terbaca = rekaman.ok;
+    for (int percobaan = 1;; ++percobaan) {
+        if (terbaca) {
+            const rekaman_lama lama = baca_lama(std::move(rekaman.body));
+            if (k.nama_baru && lama.ada) {
+                k.gagal(pesan_nama_dipakai);
+                co_return;
             }
-        },
-        gagal_baca);
+            if (lama.skor && *lama.skor >= k.skor) {
+                if (simpan_skor* s = k.layar.get()) {
+                    s->bukan_terbaik(*lama.skor);
+                }
+                co_return;
+            }
+        }
+        // With the ETag of the record read, the write is made only if nobody has written the record since;
+        // otherwise the server answers 412 with the newer record, which is compared again.
+        const bool bersyarat = terbaca && !rekaman.etag.empty();
+        std::vector<std::string> kepala;
+        if (bersyarat) {
+            kepala.push_back("if-match: " + rekaman.etag);
+        }
+        http_result tulis = co_await k.http->send("PUT", k.alamat, k.isi, std::move(kepala));
+        if (tulis.ok) {
+            if (k.nama_baru && k.setelan != nullptr) {
+                tambah_riwayat(*k.setelan, k.nama);
+            }
+            if (simpan_skor* s = k.layar.get()) {
+                s->tersimpan();
+            }
+            co_return;
+        }
+        if (tulis.status != 412 || !bersyarat || percobaan >= percobaan_terbanyak) {
+            k.gagal(pesan_gagal);
+            co_return;
+        }
+        rekaman = std::move(tulis);
+        terbaca = true;
+    }
 }
 
-void simpan_skor::bandingkan(const std::shared_ptr<kiriman>& k, std::string isi, const std::string& etag) {
-    const rekaman_lama lama = baca_lama(std::move(isi));
-    if (k->nama_baru && lama.ada) {
-        if (simpan_skor* s = k->layar()) {
-            s->gagal(pesan_nama_dipakai);
-        }
-    } else if (lama.skor && *lama.skor >= k->skor) {
-        if (simpan_skor* s = k->layar()) {
-            s->bukan_terbaik(*lama.skor);
-        }
-    } else {
-        tulis(k, etag);
+void simpan_skor::hentikan_batas_waktu() {
+    for (routine_handle h : batas_waktu_) {
+        stop_routine(h);
     }
-}
-
-void simpan_skor::tulis(const std::shared_ptr<kiriman>& k, const std::string& etag) {
-    auto gagal_tulis = [k](std::string) {
-        if (simpan_skor* s = k->layar()) {
-            s->gagal(pesan_gagal);
-        }
-    };
-    if (k->http == nullptr) {
-        gagal_tulis({});
-        return;
-    }
-    // With the ETag of the record read, the write is made only if nobody has written the record since;
-    // otherwise the server answers 412 with the newer record, which is compared again.
-    std::vector<std::string> kepala;
-    if (!etag.empty()) {
-        kepala.push_back("if-match: " + etag);
-    }
-    k->http->send(
-        "PUT", k->alamat, k->isi, std::move(kepala),
-        [k, gagal_tulis, bersyarat = !etag.empty()](http_client::answer a) {
-            if (sukses(a.status)) {
-                if (k->nama_baru && k->setelan != nullptr) {
-                    tambah_riwayat(*k->setelan, k->nama);
-                }
-                if (simpan_skor* s = k->layar()) {
-                    s->tersimpan();
-                }
-            } else if (a.status == 412 && bersyarat && ++k->percobaan < percobaan_terbanyak) {
-                bandingkan(k, std::move(a.body), a.etag);
-            } else {
-                gagal_tulis({});
-            }
-        },
-        gagal_tulis);
+    batas_waktu_.clear();
 }
 
 void simpan_skor::tersimpan() {
@@ -279,7 +259,7 @@ void simpan_skor::tersimpan() {
     if (tombol_simpan_skor != nullptr) {
         tombol_simpan_skor->interactable = false;
     }
-    stop_all_routines();
+    hentikan_batas_waktu();
 }
 
 void simpan_skor::bukan_terbaik(std::int32_t terbaik) {
@@ -290,7 +270,7 @@ void simpan_skor::bukan_terbaik(std::int32_t terbaik) {
     if (tombol_simpan_skor != nullptr) {
         tombol_simpan_skor->interactable = false;
     }
-    stop_all_routines();
+    hentikan_batas_waktu();
 }
 
 void simpan_skor::gagal(const std::string& pesan) {
@@ -298,7 +278,7 @@ void simpan_skor::gagal(const std::string& pesan) {
         notifikasi->text = pesan;
     }
     tampilkan(progress, false);
-    stop_all_routines();
+    hentikan_batas_waktu();
 }
 
 routine simpan_skor::batas_waktu() {

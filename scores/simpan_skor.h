@@ -3,8 +3,8 @@
 #include "platform/scene/component.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace kr {
 
@@ -38,7 +38,6 @@ class simpan_skor : public component {
     object* progress = nullptr;
     button* tombol_simpan_skor = nullptr;
 
-    simpan_skor();
     void start() override { set_history(); }
 
     // Shows one slot per saved name, oldest first, as many as there are slots.
@@ -53,22 +52,21 @@ class simpan_skor : public component {
     void add_score(const std::string& nama, std::int32_t skor);
 
   private:
+    void kirim(const std::string& nama, std::int32_t skor, bool nama_baru);
+    // One save, from the first request to the name history. It is the runtime's routine, not the screen's:
+    // leaving the screen while it waits loses nothing; only the screen's own updates go with the screen.
     struct kiriman;
-    static void baca_dulu(const std::shared_ptr<kiriman>& k);
-    static void bandingkan(const std::shared_ptr<kiriman>& k, std::string isi, const std::string& etag);
-    // An empty etag writes without a condition.
-    static void tulis(const std::shared_ptr<kiriman>& k, const std::string& etag);
-    std::shared_ptr<kiriman> siapkan(const std::string& nama, std::int32_t skor, bool nama_baru);
+    static routine simpan(kiriman k);
     routine batas_waktu();
+    // The end of a save stops every time-out routine, not the other saves still waiting for their answers.
+    void hentikan_batas_waktu();
     void tersimpan();
     // The record already holds this best score, at least the one just played: nothing is written.
     void bukan_terbaik(std::int32_t terbaik);
     void gagal(const std::string& pesan);
     std::int32_t jumlah_riwayat() const;
 
-    // Answers that arrive after the screen is gone still finish the save (the record, the history); they
-    // only skip the screen.
-    std::shared_ptr<bool> hidup_;
+    std::vector<routine_handle> batas_waktu_;
 };
 
 } // namespace kr

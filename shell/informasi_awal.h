@@ -11,7 +11,4 @@ class informasi_awal : public component {
     void start() override;
 };
 
-// Kept for scenes that carry it; it does nothing.
-class login : public component {};
-
 } // namespace kr

@@ -1,12 +1,22 @@
 #include "shell/register.h"
 
 #include "platform/scene/registry.h"
+#include "shell/bgm.h"
 #include "shell/gerbang_dewasa.h"
 #include "shell/informasi_awal.h"
-#include "shell/perangkat.h"
-#include "shell/pindah_scene.h"
+#include "shell/loading.h"
+#include "shell/login.h"
+#include "shell/open_scene.h"
+#include "shell/open_url.h"
+#include "shell/opening.h"
+#include "shell/play_sound.h"
 #include "shell/set_perf.h"
-#include "shell/suara.h"
+#include "shell/sound_btn.h"
+#include "shell/sound_setting.h"
+#include "shell/sound_volume.h"
+#include "shell/suaratombol.h"
+#include "shell/tombol_kembali.h"
+#include "shell/yes_exit.h"
 
 namespace kr {
 

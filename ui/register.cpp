@@ -2,16 +2,21 @@
 
 #include "platform/scene/registry.h"
 #include "ui/bacakan.h"
+#include "ui/flexible_box_layout.h"
 #include "ui/play_anim.h"
 #include "ui/screen.h"
+#include "ui/screen_3D.h"
 #include "ui/set_act_nact.h"
 #include "ui/set_box.h"
 #include "ui/set_color.h"
 #include "ui/set_pos.h"
 #include "ui/set_scale.h"
+#include "ui/set_sprite.h"
 #include "ui/setelan_bacakan.h"
 #include "ui/setvaluescroll.h"
-#include "ui/tombol.h"
+#include "ui/tombolgelap.h"
+#include "ui/tombolscale.h"
+#include "ui/wait_set_act.h"
 
 namespace kr {
 

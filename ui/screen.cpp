@@ -1,6 +1,5 @@
 #include "ui/screen.h"
 
-#include "platform/controls/layout.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/scene_runtime.h"
 
@@ -25,11 +24,6 @@ constexpr std::array<pita, 6> pita_layar{{
     {1.8f, {5.0f, 24.6f}},
 }};
 
-std::optional<pas_kamera> pas_layar_utama(const component& c) {
-    const camera* utama = c.runtime().main_camera();
-    return utama == nullptr ? std::nullopt : pas_untuk(utama->aspect());
-}
-
 } // namespace
 
 std::optional<pas_kamera> pas_untuk(float aspect) {
@@ -41,25 +35,16 @@ std::optional<pas_kamera> pas_untuk(float aspect) {
     return std::nullopt;
 }
 
+std::optional<pas_kamera> pas_layar_utama(const component& c) {
+    const camera* utama = c.runtime().main_camera();
+    return utama == nullptr ? std::nullopt : pas_untuk(utama->aspect());
+}
+
 void screen::pas() {
     camera* kamera = owner().get<camera>();
     const auto nilai = pas_layar_utama(*this);
     if (kamera != nullptr && nilai) {
         kamera->orthographic_size = nilai->orthographic_size;
-    }
-}
-
-void screen_3D::pas() {
-    camera* kamera = owner().get<camera>();
-    const auto nilai = pas_layar_utama(*this);
-    if (kamera != nullptr && nilai) {
-        kamera->field_of_view = nilai->field_of_view;
-    }
-}
-
-void flexible_box_layout::update() {
-    if (grid_layout* grid = owner().get<grid_layout>(); grid != nullptr && owner().has_rect()) {
-        grid->cell_size.x = owner().local_rect().width / 2.0f;
     }
 }
 

@@ -13,6 +13,8 @@ struct pas_kamera {
     float field_of_view = 0.0f;
 };
 std::optional<pas_kamera> pas_untuk(float aspect);
+// The values for the main camera's aspect ratio; none without a main camera.
+std::optional<pas_kamera> pas_layar_utama(const component& c);
 
 // Fits the 2D camera on its object to the main camera's aspect ratio by its orthographic size, when it
 // starts and every frame.
@@ -23,23 +25,6 @@ class screen : public component {
 
   private:
     void pas();
-};
-
-// Fits the 3D camera on its object by its vertical field of view, like `screen`.
-class screen_3D : public component {
-  public:
-    void start() override { pas(); }
-    void update() override { pas(); }
-
-  private:
-    void pas();
-};
-
-// Every frame, sizes the cells of the grid on its object to half the object's width, so that two cells side
-// by side fill it (spacing and margins not subtracted); the cell height stays.
-class flexible_box_layout : public component {
-  public:
-    void update() override;
 };
 
 } // namespace kr

@@ -6,14 +6,6 @@ namespace kr {
 
 namespace {
 
-void atur_semua(const std::vector<object*>& daftar, bool aktif) {
-    for (object* o : daftar) {
-        if (o != nullptr) {
-            o->set_active(aktif);
-        }
-    }
-}
-
 void atur_satu(const std::vector<object*>& daftar, std::int32_t indeks, bool aktif) {
     if (indeks >= 0 && static_cast<std::size_t>(indeks) < daftar.size() &&
         daftar[static_cast<std::size_t>(indeks)] != nullptr) {
@@ -22,6 +14,14 @@ void atur_satu(const std::vector<object*>& daftar, std::int32_t indeks, bool akt
 }
 
 } // namespace
+
+void atur_semua(const std::vector<object*>& daftar, bool aktif) {
+    for (object* o : daftar) {
+        if (o != nullptr) {
+            o->set_active(aktif);
+        }
+    }
+}
 
 void tampil_sembunyi(const std::vector<object*>& tampil, const std::vector<object*>& sembunyi) {
     atur_semua(tampil, true);
@@ -71,23 +71,6 @@ void set_act_nact::active_specific_obj(std::int32_t a) {
 
 void set_act_nact::non_active_specific_obj(std::int32_t a) {
     atur_satu(obj_nonactive, a, false);
-}
-
-void wait_set_act::on_enable() {
-    start_routine(tunda());
-}
-
-routine wait_set_act::tunda() {
-    co_await wait(3.0);
-    tampil_sembunyi(obj_active, obj_nonactive);
-}
-
-void wait_set_act::active_obj() {
-    atur_semua(obj_active, true);
-}
-
-void wait_set_act::non_active_obj() {
-    atur_semua(obj_nonactive, false);
 }
 
 } // namespace kr

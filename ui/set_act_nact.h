@@ -12,6 +12,8 @@ class object;
 // Shows every object of `tampil`, in order, then hides every object of `sembunyi`: an object in both
 // lists ends hidden.
 void tampil_sembunyi(const std::vector<object*>& tampil, const std::vector<object*>& sembunyi);
+// Shows, or hides, every listed object.
+void atur_semua(const std::vector<object*>& daftar, bool aktif);
 
 // Shows `obj_active` and hides `obj_nonactive` when its object is shown (`onstart`), when it is released
 // or `lepas` is called (unless `untouch`), at once or `delay_time` seconds later (`ondelay`).
@@ -39,19 +41,4 @@ class set_act_nact : public component {
     void picu();
     routine tunda();
 };
-
-// Three seconds after its object is shown: shows `obj_active`, then hides `obj_nonactive`.
-class wait_set_act : public component {
-  public:
-    std::vector<object*> obj_active;
-    std::vector<object*> obj_nonactive;
-
-    void on_enable() override;
-    void active_obj();
-    void non_active_obj();
-
-  private:
-    routine tunda();
-};
-
 } // namespace kr

@@ -1,6 +1,6 @@
 #include "games/exchange/destroy_uang.h"
 
-#include "games/exchange/bantuan_adegan.h"
+#include "core/alur_permainan.h"
 #include "platform/scene/scene_runtime.h"
 
 namespace kr {

@@ -1,7 +1,6 @@
 #include "games/exchange/drag_uang.h"
 
 #include "core/alur_permainan.h"
-#include "games/exchange/bantuan_adegan.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_runtime.h"
 
@@ -46,7 +45,7 @@ void drag_uang::update() {
     const vec3 sasaran = pos == nullptr ? vec3{} : pos->world_position();
     overlap = pos != nullptr && di_dalam(di_sini, sasaran, x, y);
     if (drag) {
-        pindah(titik_penunjuk(runtime()));
+        pindah(runtime().pointer_in_world(runtime().find("Canvas")));
         uang.set_local_scale(dekati(uang.local_scale(), {1.0f, 1.0f, 0.0f}, langkah_pegang));
     } else if (overlap) {
         pindah(dekati(di_sini, sasaran, langkah_mendarat));

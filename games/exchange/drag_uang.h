@@ -2,8 +2,6 @@
 
 #include "platform/scene/component.h"
 
-#include <memory>
-
 namespace kr {
 
 // A banknote or coin taken from a pile. Held, it follows the pointer; let go over the drop target of its
@@ -24,13 +22,6 @@ class drag_uang : public component {
     void update() override;
     void on_press() override;
     void on_release() override;
-
-    // Lives exactly as long as the note, so that whoever remembers the note across frames can tell when it
-    // has been destroyed.
-    std::weak_ptr<const drag_uang*> tanda_hidup() const { return hidup_; }
-
-  private:
-    std::shared_ptr<const drag_uang*> hidup_ = std::make_shared<const drag_uang*>(this);
 };
 
 // Whether the world position of `a` lies within `rx` horizontally and `ry` vertically of that of `b`,

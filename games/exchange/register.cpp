@@ -47,7 +47,7 @@ void register_exchange(registry& types) {
         .op("duplicate_onup", &tukar_uang::duplicate_onup);
     daftarkan_alur(game);
 
-    types.add<tukar_uang_lanjut>("tukar_uang_lanjut")
+    types.add<tukar_uang_lanjut>("tukar_uang_lanjut", "games/exchange/tukar_uang.h")
         .field("tukar", &tukar_uang_lanjut::permainan)
         .op("next_soal", &tukar_uang_lanjut::next_soal);
 

@@ -1,7 +1,6 @@
 #include "games/exchange/tukar_uang.h"
 
 #include "core/rupiah.h"
-#include "games/exchange/bantuan_adegan.h"
 #include "games/exchange/drag_uang.h"
 #include "games/exchange/nilai_jawaban.h"
 #include "games/exchange/soal_penukaran.h"
@@ -151,29 +150,28 @@ void tukar_uang::jawab() {
     isi.dipakai = cek_bank_uang();
 
     const hasil_jawaban hasil = nilai_penukaran(kunci_jawaban, jenis_pecahan, isi);
-    if (hasil == hasil_jawaban::benar) {
-        jawaban_benar();
-        return;
-    }
-    soal_ini.jawaban_salah = m;
-    // Notes put down that were not asked for are what the answer gave; the asked denominations left out
-    // are what it got wrong (all of them when none is left out).
-    std::vector<std::int32_t> terlewat;
-    for (const object* wadah : parent_uang) {
-        const std::int32_t p = wadah == nullptr ? 0 : angka_dari_nama(wadah->name());
-        const bool diminta = std::find(kunci_pecahan.begin(), kunci_pecahan.end(),
-                                       wadah == nullptr ? "" : wadah->name()) != kunci_pecahan.end();
-        if (p > 0 && diminta && wadah->child_count() == 0) {
-            terlewat.push_back(p);
-        } else if (p > 0 && !diminta && wadah->child_count() > 0) {
-            soal_ini.pecahan_salah.push_back(p);
+    const bool benar = hasil == hasil_jawaban::benar;
+    if (!benar) {
+        soal_ini.jawaban_salah = m;
+        // Notes put down that were not asked for are what the answer gave; the asked denominations left
+        // out are what it got wrong (all of them when none is left out).
+        std::vector<std::int32_t> terlewat;
+        for (const object* wadah : parent_uang) {
+            const std::int32_t p = wadah == nullptr ? 0 : angka_dari_nama(wadah->name());
+            const bool diminta = std::find(kunci_pecahan.begin(), kunci_pecahan.end(),
+                                           wadah == nullptr ? "" : wadah->name()) != kunci_pecahan.end();
+            if (p > 0 && diminta && wadah->child_count() == 0) {
+                terlewat.push_back(p);
+            } else if (p > 0 && !diminta && wadah->child_count() > 0) {
+                soal_ini.pecahan_salah.push_back(p);
+            }
+        }
+        if (!terlewat.empty()) {
+            soal_ini.pecahan = terlewat;
         }
     }
-    if (!terlewat.empty()) {
-        soal_ini.pecahan = terlewat;
-    }
-    jawaban_salah();
-    if (tampil_soal != nullptr) {
+    hasil_dinilai(benar);
+    if (!benar && tampil_soal != nullptr) {
         tampil_soal->text = std::string(pesan_jawaban(hasil));
     }
     if (pengingat_soal != nullptr) {
@@ -240,15 +238,14 @@ void tukar_uang::duplicate_ondown(object* template_uang) {
     bunyikan(benda_ambil);
     scene_runtime& rt = runtime();
     object* uang = rt.clone(*template_uang, rt.find("Canvas"));
-    uang->set_world_position(titik_penunjuk(rt));
-    uang_baru_ = uang;
-    uang_baru_hidup_.reset();
+    uang->set_world_position(rt.pointer_in_world(rt.find("Canvas")));
+    uang_baru_.reset();
     parent_uang_terpilih = template_uang->name();
     drag_uang* d = uang->get<drag_uang>();
     if (d == nullptr) {
         return;
     }
-    uang_baru_hidup_ = d->tanda_hidup();
+    uang_baru_ = handle_of(*d);
     d->drag = true;
     const std::array<std::pair<std::string_view, object*>, 10> sasaran{{{"100000", pos100000},
                                                                         {"50000", pos50000},
@@ -290,7 +287,8 @@ void tukar_uang::duplicate_onup(object* titik_kembali) {
 }
 
 object* tukar_uang::uang_baru() const {
-    return uang_baru_hidup_.expired() ? nullptr : uang_baru_;
+    const drag_uang* d = uang_baru_.get();
+    return d == nullptr ? nullptr : &d->owner();
 }
 
 } // namespace kr

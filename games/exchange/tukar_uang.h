@@ -6,7 +6,6 @@
 #include "platform/controls/sound_player.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,8 +75,7 @@ class tukar_uang : public alur_permainan {
 
   private:
     std::string pengingat_;
-    object* uang_baru_ = nullptr;
-    std::weak_ptr<const drag_uang*> uang_baru_hidup_;
+    handle<drag_uang> uang_baru_;
 };
 
 // The next-question control of the exchange game.

@@ -154,11 +154,8 @@ void kuis::jawab(label* pilihan) {
             b->interactable = false;
         }
     }
-    if (pilihan != nullptr && pilihan->text == kunci_jawaban) {
-        jawaban_benar();
-        return;
-    }
-    if (pilihan != nullptr) {
+    const bool benar = pilihan != nullptr && pilihan->text == kunci_jawaban;
+    if (!benar && pilihan != nullptr) {
         soal_ini.jawaban_salah = pilihan->text;
         for (const std::int32_t p : pecahan_dalam_teks(pilihan->text)) {
             if (std::find(soal_ini.pecahan.begin(), soal_ini.pecahan.end(), p) == soal_ini.pecahan.end()) {
@@ -166,7 +163,7 @@ void kuis::jawab(label* pilihan) {
             }
         }
     }
-    jawaban_salah();
+    hasil_dinilai(benar);
 }
 
 void kuis::tampilkan(const std::string& pertanyaan, const std::array<std::string, 4>& pilihan,

@@ -59,7 +59,4 @@ class kuis : public alur_permainan {
     berkas_soal berkas_;
 };
 
-// The next-question control of the quiz.
-using kuis_lanjut = lanjut_soal<kuis>;
-
 } // namespace kr

@@ -1,6 +1,7 @@
 #include "games/quiz/register.h"
 
 #include "games/quiz/kuis.h"
+#include "games/quiz/kuis_lanjut.h"
 #include "platform/controls/button.h"
 #include "platform/controls/label.h"
 #include "platform/scene/registry.h"

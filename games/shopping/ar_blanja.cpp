@@ -176,35 +176,35 @@ void ar_blanja::jawab(label* jawaban) {
         b->interactable = false;
     }
     pengungkap_ = start_routine(tampiljawaban());
-    if (jawaban != nullptr && jawaban->text == kunci_jawaban) {
-        soal_ini.pecahan.clear();
+    const bool benar = jawaban != nullptr && jawaban->text == kunci_jawaban;
+    soal_ini.pecahan.clear();
+    if (benar) {
         for (const std::int32_t p : dibayar_) {
             if (std::find(soal_ini.pecahan.begin(), soal_ini.pecahan.end(), p) == soal_ini.pecahan.end()) {
                 soal_ini.pecahan.push_back(p);
             }
         }
-        jawaban_benar();
-        return;
-    }
-    // Against the notes that pay the bill exactly: those paid less often than needed are what the answer
-    // got wrong (all of them when none is short), those paid more often what it gave in their place.
-    soal_ini.pecahan.clear();
-    std::int32_t sisa = total_nota_;
-    for (auto it = pecahan_uang.rbegin(); it != pecahan_uang.rend(); ++it) {
-        const std::int32_t perlu = sisa / *it;
-        sisa %= *it;
-        const auto dibayar = std::count(dibayar_.begin(), dibayar_.end(), *it);
-        if (dibayar < perlu) {
-            soal_ini.pecahan.push_back(*it);
-        } else if (dibayar > perlu) {
-            soal_ini.pecahan_salah.push_back(*it);
+    } else {
+        // Against the notes that pay the bill exactly: those paid less often than needed are what the
+        // answer got wrong (all of them when none is short), those paid more often what it gave in their
+        // place.
+        std::int32_t sisa = total_nota_;
+        for (auto it = pecahan_uang.rbegin(); it != pecahan_uang.rend(); ++it) {
+            const std::int32_t perlu = sisa / *it;
+            sisa %= *it;
+            const auto dibayar = std::count(dibayar_.begin(), dibayar_.end(), *it);
+            if (dibayar < perlu) {
+                soal_ini.pecahan.push_back(*it);
+            } else if (dibayar > perlu) {
+                soal_ini.pecahan_salah.push_back(*it);
+            }
         }
+        if (soal_ini.pecahan.empty()) {
+            soal_ini.pecahan = pecahan_untuk(total_nota_);
+        }
+        soal_ini.jawaban_salah = jawaban == nullptr ? std::string() : jawaban->text;
     }
-    if (soal_ini.pecahan.empty()) {
-        soal_ini.pecahan = pecahan_untuk(total_nota_);
-    }
-    soal_ini.jawaban_salah = jawaban == nullptr ? std::string() : jawaban->text;
-    jawaban_salah();
+    hasil_dinilai(benar);
 }
 
 routine ar_blanja::tambahuang(float delay) {

@@ -80,7 +80,4 @@ class ar_blanja : public alur_permainan {
     void bersihkan_tumpukan();
 };
 
-// The next-question control of the shopping game.
-using ar_blanja_lanjut = lanjut_soal<ar_blanja>;
-
 } // namespace kr

@@ -1,6 +1,7 @@
 #include "games/shopping/register.h"
 
 #include "games/shopping/ar_blanja.h"
+#include "games/shopping/ar_blanja_lanjut.h"
 #include "games/shopping/gambar_barang.h"
 #include "games/shopping/pengenal_uang.h"
 #include "games/shopping/tombol_uang_ar.h"

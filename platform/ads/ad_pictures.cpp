@@ -153,18 +153,18 @@ rect_transform banner_place(ad_size size, ad_position position) {
 grown_up_gate make_gate(object& screen, const press_binder& bind) {
     grown_up_gate gate;
     object& root = add_hidden(screen, "gerbang", everywhere());
-    gate.root = &root;
+    gate.root = handle_of(root);
     add_fill(root, backdrop_dark, true);
     object& card = add_object(root, "kartu", placed({0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 640.0f}));
     add_fill(card, card_white, false);
     const vec2 top{0.5f, 1.0f};
     add_text(card, "judul", placed(top, {0.0f, -30.0f}, {600.0f, 50.0f}), "Khusus orang tua", 36, ink_dark,
              true);
-    gate.question =
-        &add_text(card, "soal", placed(top, {0.0f, -90.0f}, {600.0f, 70.0f}), "", 52, ink_dark, true);
+    gate.question = handle_of(
+        add_text(card, "soal", placed(top, {0.0f, -90.0f}, {600.0f, 70.0f}), "", 52, ink_dark, true));
     object& box = add_object(card, "ketikan", placed(top, {0.0f, -175.0f}, {220.0f, 76.0f}));
     add_fill(box, white, false);
-    gate.typed = &add_text(box, "label", everywhere(), "", 52, ink_dark, true);
+    gate.typed = handle_of(add_text(box, "label", everywhere(), "", 52, ink_dark, true));
     for (int d = 0; d <= 9; ++d) {
         const int at = d == 0 ? 9 : d - 1;
         const vec2 place{static_cast<float>(at % 5 - 2) * 112.0f,
@@ -196,7 +196,8 @@ float smart_banner_height(float screen_units_high) {
     return screen_units_high <= 720.0f ? 50.0f : 90.0f;
 }
 
-object* make_banner_picture(object& root, ad_size size, ad_position position, const press_binder& bind) {
+handle<object> make_banner_picture(object& root, ad_size size, ad_position position,
+                                   const press_binder& bind) {
     object& banner = add_hidden(root, "banner", banner_place(size, position));
     add_fill(banner, banner_slate, false);
     button& b = add<button>(banner);
@@ -205,14 +206,14 @@ object* make_banner_picture(object& root, ad_size size, ad_position position, co
     const int mark_size = static_cast<int>(std::min(height * 0.6f, 48.0f));
     add_text(banner, "mark", spanning({0.0f, 0.0f}, {1.0f, 1.0f}, {-16.0f, -8.0f}), test_mark, mark_size,
              mark_yellow, true);
-    return &banner;
+    return handle_of(banner);
 }
 
 full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind, const press_binder& bind) {
     full_screen_picture picture;
     const bool video = kind == full_screen_kind::rewarded_video;
     object& screen = add_hidden(root, video ? "rewarded_video" : "interstitial", everywhere());
-    picture.root = &screen;
+    picture.root = handle_of(screen);
     add_fill(screen, video ? video_black : backdrop_dark, true);
     const vec2 centre{0.5f, 0.5f};
     if (video) {
@@ -225,9 +226,9 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
         add_fill(bar, bar_grey, false);
         object& fill = add_object(bar, "fill", placed({0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, progress_height}));
         add_fill(fill, mark_yellow, false);
-        picture.progress_fill = &fill;
-        picture.countdown = &add_text(screen, "countdown", placed(centre, {0.0f, -100.0f}, {800.0f, 56.0f}),
-                                      "", 38, white, false);
+        picture.progress_fill = handle_of(fill);
+        picture.countdown = handle_of(add_text(
+            screen, "countdown", placed(centre, {0.0f, -100.0f}, {800.0f, 56.0f}), "", 38, white, false));
         add_button(screen, "visit", placed(centre, {0.0f, -220.0f}, visit_size), link_blue,
                    "Kunjungi pengiklan", 26, bind, picture_action::visit);
     } else {
@@ -248,17 +249,19 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
 }
 
 void show_progress(const full_screen_picture& picture, double fraction, int seconds_left) {
-    if (picture.progress_fill != nullptr) {
-        picture.progress_fill->rect()->size_delta.x =
-            progress_width * static_cast<float>(std::clamp(fraction, 0.0, 1.0));
+    if (object* fill = picture.progress_fill.get()) {
+        fill->rect()->size_delta.x = progress_width * static_cast<float>(std::clamp(fraction, 0.0, 1.0));
     }
-    if (picture.countdown != nullptr) {
-        picture.countdown->text = "Hadiah dalam " + std::to_string(std::max(seconds_left, 0)) + " detik";
+    if (label* countdown = picture.countdown.get()) {
+        countdown->text = "Hadiah dalam " + std::to_string(std::max(seconds_left, 0)) + " detik";
     }
 }
 
 bool gate_pressed(grown_up_gate& gate, picture_action action, std::minstd_rand& draws) {
-    if (gate.root == nullptr) {
+    object* root = gate.root.get();
+    label* question = gate.question.get();
+    label* typed = gate.typed.get();
+    if (root == nullptr || question == nullptr || typed == nullptr) {
         return false;
     }
     if (action == picture_action::visit) {
@@ -269,27 +272,27 @@ bool gate_pressed(grown_up_gate& gate, picture_action action, std::minstd_rand& 
             gate.right = 6 + static_cast<int>(draws() % 4);
         }
         gate.answer.clear();
-        gate.question->text =
+        question->text =
             "Berapa " + std::to_string(gate.left) + " \u00D7 " + std::to_string(gate.right) + "?";
-        gate.typed->text.clear();
-        gate.root->set_active(true);
+        typed->text.clear();
+        root->set_active(true);
         return false;
     }
     const int digit = static_cast<int>(action) - static_cast<int>(picture_action::digit_0);
-    if (action == picture_action::cancel || !gate.root->active_self() || digit < 0 || digit > 9) {
+    if (action == picture_action::cancel || !root->active_self() || digit < 0 || digit > 9) {
         gate.answer.clear();
-        gate.root->set_active(false);
+        root->set_active(false);
         return false;
     }
     gate.answer += static_cast<char>('0' + digit);
-    gate.typed->text = gate.answer;
+    typed->text = gate.answer;
     const std::string product = std::to_string(gate.left * gate.right);
     if (gate.answer.size() < product.size()) {
         return false;
     }
     const bool right = gate.answer == product;
     gate.answer.clear();
-    gate.root->set_active(false);
+    root->set_active(false);
     return right;
 }
 
@@ -299,13 +302,14 @@ full_screen_picture keeping_question(const full_screen_picture& before, full_scr
     return made;
 }
 
-void remove_picture(object*& picture) {
-    if (picture == nullptr) {
+void remove_picture(handle<object>& picture) {
+    object* shown = picture.get();
+    picture.reset();
+    if (shown == nullptr) {
         return;
     }
-    picture->set_active(false);
-    picture->runtime().destroy(*picture);
-    picture = nullptr;
+    shown->set_active(false);
+    shown->runtime().destroy(*shown);
 }
 
 } // namespace kr

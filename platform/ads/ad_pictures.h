@@ -2,6 +2,7 @@
 
 #include "platform/ads/ad_format.h"
 #include "platform/ads/ad_unit.h"
+#include "platform/scene/handle.h"
 #include "platform/scene/registry.h"
 
 #include <functional>
@@ -29,20 +30,20 @@ enum class full_screen_kind : std::uint8_t { interstitial, rewarded_video };
 // The question in front of an advertiser's link: "Berapa 7 × 8?", both factors from 6 to 9, answered on
 // number buttons. Hidden until the link is pressed.
 struct grown_up_gate {
-    object* root = nullptr;
-    label* question = nullptr;
-    label* typed = nullptr;
+    handle<object> root;
+    handle<label> question;
+    handle<label> typed;
     int left = 0;
     int right = 0;
     std::string answer;
 };
 
 struct full_screen_picture {
-    object* root = nullptr;
+    handle<object> root;
     grown_up_gate gate;
     // The rewarded video's progress bar and the seconds left before the reward.
-    object* progress_fill = nullptr;
-    label* countdown = nullptr;
+    handle<object> progress_fill;
+    handle<label> countdown;
 };
 
 // The root of every picture, made (and kept across scenes) by the first call.
@@ -50,7 +51,8 @@ object& make_picture_root(scene_runtime& runtime);
 
 // A banner, hidden until it is shown: the whole strip is its button, marked as a test ad (the unit it
 // stands for is the SDK's business, never shown to the child).
-object* make_banner_picture(object& root, ad_size size, ad_position position, const press_binder& bind);
+handle<object> make_banner_picture(object& root, ad_size size, ad_position position,
+                                   const press_binder& bind);
 // The height the SDK gives a smart banner on a screen that many units high.
 float smart_banner_height(float screen_units_high);
 
@@ -60,8 +62,8 @@ full_screen_picture make_full_screen_picture(object& root, full_screen_kind kind
 // Moves the rewarded video's progress bar to a fraction from 0 to 1.
 void show_progress(const full_screen_picture& picture, double fraction, int seconds_left);
 
-// Takes a picture off the screen at once and destroys it at the end of the frame; the pointer is cleared.
-void remove_picture(object*& picture);
+// Takes a picture off the screen at once and destroys it at the end of the frame; the handle is cleared.
+void remove_picture(handle<object>& picture);
 
 // A press that belongs to the gate: the advertiser's link shows it with a question other than the one
 // before, a number button types a digit, the way back closes it. True only when a typed answer as long as

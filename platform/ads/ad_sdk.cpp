@@ -74,10 +74,12 @@ void ad_sdk::record_load(ad_kind kind, const std::string& unit_id, const ad_requ
 }
 
 object& ad_sdk::picture_root() {
-    if (picture_root_ == nullptr) {
-        picture_root_ = &make_picture_root(runtime_);
+    if (object* root = picture_root_.get()) {
+        return *root;
     }
-    return *picture_root_;
+    object& root = make_picture_root(runtime_);
+    picture_root_ = handle_of(root);
+    return root;
 }
 
 binding ad_sdk::press_binding(component& button, std::uint64_t ad_id, picture_action action) {

@@ -5,6 +5,7 @@
 #include "platform/ads/banner_view.h"
 #include "platform/ads/interstitial_ad.h"
 #include "platform/ads/rewarded_video_ad.h"
+#include "platform/scene/handle.h"
 #include "platform/scene/registry.h"
 
 #include <cstdint>
@@ -79,7 +80,7 @@ class ad_sdk {
     std::vector<std::weak_ptr<ad_unit>> ads_;
     std::vector<std::function<void()>> events_;
     std::vector<load_record> loads_;
-    object* picture_root_ = nullptr;
+    handle<object> picture_root_;
     // The operation that the pictures' buttons call, with the ad and the action as the argument.
     op_desc press_op_;
 };

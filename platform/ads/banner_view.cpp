@@ -20,7 +20,8 @@ void banner_view::hide() {
 }
 
 bool banner_view::visible() const {
-    return picture_ != nullptr && picture_->active_self();
+    const object* picture = picture_.get();
+    return picture != nullptr && picture->active_self();
 }
 
 void banner_view::refresh() {
@@ -28,13 +29,13 @@ void banner_view::refresh() {
         return;
     }
     const bool wanted = shown_ && has_loaded_ad();
-    if (wanted && picture_ == nullptr) {
+    if (wanted && !picture_) {
         picture_ =
             make_banner_picture(picture_root(), size_, position_,
                                 [this](component& b, picture_action a) { return press_binding(b, a); });
     }
-    if (picture_ != nullptr) {
-        picture_->set_active(wanted);
+    if (object* picture = picture_.get()) {
+        picture->set_active(wanted);
     }
 }
 

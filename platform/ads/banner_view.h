@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ads/ad_unit.h"
+#include "platform/scene/handle.h"
 
 namespace kr {
 
@@ -28,7 +29,7 @@ class banner_view : public ad_unit {
     ad_size size_;
     ad_position position_;
     bool shown_ = false;
-    object* picture_ = nullptr;
+    handle<object> picture_;
 };
 
 } // namespace kr

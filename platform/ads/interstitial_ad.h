@@ -17,7 +17,7 @@ class interstitial_ad : public ad_unit {
     bool is_loaded() const { return has_loaded_ad() && !destroyed(); }
     // Shows the loaded ad (opening); without one it does nothing.
     void show();
-    bool showing() const { return picture_.root != nullptr; }
+    bool showing() const { return static_cast<bool>(picture_.root); }
 
   private:
     void pressed(picture_action action) override;

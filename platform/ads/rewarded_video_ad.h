@@ -25,7 +25,7 @@ class rewarded_video_ad : public ad_unit {
     bool is_loaded() const { return has_loaded_ad(); }
     // Shows the loaded video (opening, started); without one it does nothing.
     void show();
-    bool showing() const { return picture_.root != nullptr; }
+    bool showing() const { return static_cast<bool>(picture_.root); }
 
   private:
     void advance(double time) override;

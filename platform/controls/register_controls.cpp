@@ -14,12 +14,12 @@
 namespace kr {
 
 void register_controls(registry& types) {
-    types.add<camera>("camera")
+    types.add<camera>("camera", "platform/scene/camera.h")
         .field("orthographic", &camera::orthographic)
         .field("orthographic_size", &camera::orthographic_size)
         .field("field_of_view", &camera::field_of_view)
         .field("background", &camera::background);
-    types.add<canvas>("canvas")
+    types.add<canvas>("canvas", "platform/scene/camera.h")
         .field("camera", &canvas::view)
         .field("reference_height", &canvas::reference_height);
 
@@ -41,7 +41,7 @@ void register_controls(registry& types) {
         .field("fit", &label::fit)
         .field("bold", &label::bold)
         .field("markup", &label::markup);
-    types.add<input_field>("input_field")
+    types.add<input_field>("input_field", "platform/controls/label.h")
         .field("text", &input_field::text)
         .field("placeholder", &input_field::placeholder)
         .field("color", &input_field::tint)
@@ -58,10 +58,10 @@ void register_controls(registry& types) {
         .field("pressed_color", &button::pressed_tint)
         .field("disabled_color", &button::disabled_tint)
         .field("on_click", &button::on_click);
-    types.add<event_trigger>("event_trigger")
+    types.add<event_trigger>("event_trigger", "platform/controls/button.h")
         .field("on_down", &event_trigger::on_down)
         .field("on_up", &event_trigger::on_up);
-    types.add<touch_area>("touch_area")
+    types.add<touch_area>("touch_area", "platform/scene/touch_area.h")
         .field("enabled", &touch_area::enabled)
         .field("size", &touch_area::size);
     types.add<slider>("slider")
@@ -72,33 +72,35 @@ void register_controls(registry& types) {
         .field("on_release", &slider::on_release)
         .op("set_value", &slider::set_value);
 
-    types.add<scroll_view>("scroll_view")
+    types.add<scroll_view>("scroll_view", "platform/controls/layout.h")
         .field("content", &scroll_view::content)
         .field("vertical_position", &scroll_view::vertical_position)
         .field("wheel_step", &scroll_view::wheel_step);
-    types.add<grid_layout>("grid_layout")
+    types.add<grid_layout>("grid_layout", "platform/controls/layout.h")
         .field("cell_size", &grid_layout::cell_size)
         .field("spacing", &grid_layout::spacing)
         .field("padding", &grid_layout::padding)
         .field("columns", &grid_layout::columns)
         .field("fit_height", &grid_layout::fit_height);
-    types.add<vertical_layout>("vertical_layout")
+    types.add<vertical_layout>("vertical_layout", "platform/controls/layout.h")
         .field("spacing", &vertical_layout::spacing)
         .field("padding", &vertical_layout::padding)
         .field("fit_height", &vertical_layout::fit_height);
 
-    types.add<image>("image")
+    types.add<image>("image", "platform/controls/graphic.h")
         .field("sprite", &image::sprite)
         .field("color", &image::tint)
         .field("preserve_aspect", &image::preserve_aspect)
         .field("cover", &image::cover)
         .field("raycast_target", &image::raycast_target);
-    types.add<sprite>("sprite")
+    types.add<sprite>("sprite", "platform/controls/graphic.h")
         .field("picture", &sprite::picture)
         .field("color", &sprite::tint)
         .field("size", &sprite::size)
         .field("enabled", &sprite::enabled);
-    types.add<mesh>("mesh").field("material_color", &mesh::material_color).field("size", &mesh::size);
+    types.add<mesh>("mesh", "platform/controls/graphic.h")
+        .field("material_color", &mesh::material_color)
+        .field("size", &mesh::size);
 
     types.add<sound_player>("sound_player")
         .field("clip", &sound_player::clip)

@@ -5,7 +5,6 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +15,11 @@ class object;
 
 // Plays scenes from a script, one command a line, answering each with exactly one line on `out`
 // (flushed before the next command is read), so another program can converse with it over a pipe.
+// The commands are one table of handlers by name: the built-in ones (driver_commands.h) and those that
+// services add.
 class test_driver {
   public:
-    // The answer of an extra command: an answer line, or a failure reason.
+    // The answer of a command: an answer line, or a failure reason.
     struct answer {
         std::string line;
         bool failed = false;
@@ -28,8 +29,9 @@ class test_driver {
     test_driver(scene_runtime& runtime, std::istream& in, std::ostream& out, std::ostream& err,
                 std::string script);
 
-    // Commands that services add (recognise), and hooks the app fills in.
-    void add_command(std::string name, command run) { extra_[std::move(name)] = std::move(run); }
+    // A command that a service adds (recognise); it gets the rest of its line without its outer blanks.
+    void add_command(std::string name, command run);
+    // Hooks the app fills in.
     std::function<bool(const std::string& file, std::string& error)> screenshot;
     std::function<nlohmann::ordered_json()> settings;
     // Runs after every frame (drawing, audio housekeeping).
@@ -40,18 +42,19 @@ class test_driver {
 
     // Resolves "a/b", "#NAME/…" and "@TYPE/…" as the commands do; null when nothing matches.
     object* resolve(std::string_view path) const;
+    // The object at `path`; a failure naming the path when there is none.
+    object& need(std::string_view path) const;
+    // Runs `count` frames of 1/60 s, each followed by after_frame.
+    void frames(int count);
+    scene_runtime& runtime() const { return runtime_; }
 
   private:
-    answer execute(std::string_view name, std::string_view args);
-    void frames(int count);
-    object& need(std::string_view path) const;
-
     scene_runtime& runtime_;
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
     std::string script_;
-    std::map<std::string, command, std::less<>> extra_;
+    std::map<std::string, command, std::less<>> commands_;
 };
 
 } // namespace kr

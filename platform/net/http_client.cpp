@@ -94,6 +94,36 @@ struct http_client::worker {
         curl_multi_wakeup(multi);
     }
 
+    bool wait_finished(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return finished_cv.wait_for(lock, limit, [this] { return !finished.empty(); });
+    }
+
+    // The transfer goes before it starts, or is taken off the connection in the worker's next round.
+    void drop(std::uint64_t id) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto it = incoming.begin(); it != incoming.end(); ++it) {
+                if ((*it)->id == id) {
+                    incoming.erase(it);
+                    return;
+                }
+            }
+            dropped.push_back(id);
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void remove_dropped(const std::vector<std::uint64_t>& ids) {
+        for (std::uint64_t id : ids) {
+            auto it = std::find_if(active.begin(), active.end(), [id](const auto& t) { return t->id == id; });
+            if (it != active.end()) {
+                curl_multi_remove_handle(multi, (*it)->easy);
+                active.erase(it);
+            }
+        }
+    }
+
     std::vector<std::unique_ptr<transfer>> take_finished() {
         std::lock_guard<std::mutex> lock(mutex);
         return std::exchange(finished, {});
@@ -205,13 +235,16 @@ struct http_client::worker {
     void run() {
         for (;;) {
             std::vector<std::unique_ptr<transfer>> fresh;
+            std::vector<std::uint64_t> gone;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (stopping) {
                     break;
                 }
                 fresh = std::exchange(incoming, {});
+                gone = std::exchange(dropped, {});
             }
+            remove_dropped(gone);
             for (std::unique_ptr<transfer>& t : fresh) {
                 begin(std::move(t));
             }
@@ -219,11 +252,14 @@ struct http_client::worker {
             curl_multi_perform(multi, &running);
             collect();
             if (!done.empty()) {
-                std::lock_guard<std::mutex> lock(mutex);
-                for (std::unique_ptr<transfer>& t : done) {
-                    finished.push_back(std::move(t));
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    for (std::unique_ptr<transfer>& t : done) {
+                        finished.push_back(std::move(t));
+                    }
                 }
                 done.clear();
+                finished_cv.notify_all();
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
@@ -243,7 +279,9 @@ struct http_client::worker {
     std::mutex mutex;
     bool stopping = false;
     std::vector<std::unique_ptr<transfer>> incoming;
+    std::vector<std::uint64_t> dropped;
     std::vector<std::unique_ptr<transfer>> finished;
+    std::condition_variable finished_cv;
 };
 
 http_client::http_client() : http_client(options{}) {}
@@ -257,7 +295,7 @@ namespace {
 // The answer handler of get() and put(): 2xx to on_done, any other status to on_fail.
 http_client::answer_handler only_success(http_client::done_handler on_done,
                                          http_client::fail_handler on_fail) {
-    return [on_done = std::move(on_done), on_fail = std::move(on_fail)](http_client::answer a) {
+    return [on_done = std::move(on_done), on_fail = std::move(on_fail)](http_client::response a) {
         if (a.status < 200 || a.status > 299) {
             on_fail("HTTP " + std::to_string(a.status) + ": " + error_detail(a.body));
         } else {
@@ -279,14 +317,67 @@ void http_client::put(std::string url, std::string json_body, done_handler on_do
 void http_client::send(std::string method, std::string url, std::string body,
                        std::vector<std::string> header_lines, answer_handler on_answer,
                        fail_handler on_fail) {
+    start(std::move(method), std::move(url), std::move(body), std::move(header_lines), std::move(on_answer),
+          std::move(on_fail));
+}
+
+answer<http_result> http_client::get(std::string url) {
+    return send("GET", std::move(url), {}, {});
+}
+
+answer<http_result> http_client::put(std::string url, std::string json_body) {
+    return send("PUT", std::move(url), std::move(json_body), {});
+}
+
+answer<http_result> http_client::send(std::string method, std::string url, std::string body,
+                                      std::vector<std::string> header_lines) {
+    const std::uint64_t id = next_id_;
+    auto [result, source_of_result] = answer<http_result>::pending([this, id] { abandon(id); });
+    const answer_source<http_result> source = source_of_result;
+    start(
+        std::move(method), std::move(url), std::move(body), std::move(header_lines),
+        [source](response a) {
+            http_result r;
+            r.ok = a.status >= 200 && a.status <= 299;
+            r.status = a.status;
+            if (!r.ok) {
+                r.error = "HTTP " + std::to_string(a.status) + ": " + error_detail(a.body);
+            }
+            r.body = std::move(a.body);
+            r.etag = std::move(a.etag);
+            source.deliver(std::move(r));
+        },
+        [source](std::string error) {
+            http_result r;
+            r.error = std::move(error);
+            source.deliver(std::move(r));
+        });
+    return std::move(result);
+}
+
+void http_client::abandon(std::uint64_t id) {
+    if (handlers_.erase(id) > 0) {
+        worker_->drop(id);
+    }
+}
+
+std::uint64_t http_client::start(std::string method, std::string url, std::string body,
+                                 std::vector<std::string> header_lines, answer_handler on_answer,
+                                 fail_handler on_fail) {
     auto t = std::make_unique<transfer>();
-    t->id = next_id_++;
+    const std::uint64_t id = next_id_++;
+    t->id = id;
     t->method = std::move(method);
     t->url = std::move(url);
     t->request_body = std::move(body);
     t->header_lines = std::move(header_lines);
-    handlers_.emplace(t->id, handlers{std::move(on_answer), std::move(on_fail)});
+    handlers_.emplace(id, handlers{std::move(on_answer), std::move(on_fail)});
     worker_->submit(std::move(t));
+    return id;
+}
+
+bool http_client::wait_for_answer(std::chrono::milliseconds limit) {
+    return worker_->wait_finished(limit);
 }
 
 void http_client::poll() {
@@ -306,7 +397,8 @@ void http_client::poll() {
             }
             h.on_fail(std::move(error));
         } else {
-            h.on_answer(answer{static_cast<int>(t->status), std::move(t->response_body), std::move(t->etag)});
+            h.on_answer(
+                response{static_cast<int>(t->status), std::move(t->response_body), std::move(t->etag)});
         }
     }
 }

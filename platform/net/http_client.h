@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/scene/answer.h"
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,23 +33,41 @@ namespace kr {
 // A body handed to on_done has room for the JSON reader's padding, so read_json(std::move(body)) reads it
 // without a copy.
 //
-// Requests have no time limit of their own (callers keep their own watch) and are never cancelled while
-// the client lives. Destroying the client abandons requests still in flight: their callbacks never run,
-// and the destructor only waits for the worker to close its connections. Do not destroy the client from
-// inside one of its callbacks. HTTPS checks certificates against the system's authorities; only http and
-// https addresses are fetched, and redirects are not followed.
+// A routine awaits the same answers (answer.h): `http_result r = co_await http.get(url);` goes on in the
+// poll() that has the answer; `co_await http.send(method, url, body, header_lines)` hands over the answer
+// of any status with its ETag, as send() with handlers does. Dropping that answer before it comes (the
+// routine stops with its component) abandons the request: its transfer is taken off the connection and
+// nothing of it runs later.
+//
+// Requests have no time limit of their own (callers keep their own watch). Destroying the client abandons
+// requests still in flight: their callbacks never run, and the destructor only waits for the worker to
+// close its connections. Do not destroy the client from inside one of its callbacks. HTTPS checks
+// certificates against the system's authorities; only http and https addresses are fetched, and redirects are
+// not followed.
+
+// How an awaited request ended. A 2xx answer is ok. Any other answer keeps its status, body and ETag, and
+// error names the status as on_fail tells it; a network failure has status 0 and curl's message.
+struct http_result {
+    bool ok = false;
+    int status = 0;
+    std::string body;
+    // The value of the answer's ETag header, "" when it has none.
+    std::string etag;
+    std::string error;
+};
+
 class http_client {
   public:
     using done_handler = std::function<void(int status, std::string body)>;
     using fail_handler = std::function<void(std::string error)>;
 
     // An answer of any status, with the value of its ETag header ("" when it has none).
-    struct answer {
+    struct response {
         int status = 0;
         std::string body;
         std::string etag;
     };
-    using answer_handler = std::function<void(answer)>;
+    using answer_handler = std::function<void(response)>;
 
     struct options {
         // A larger answer fails instead of filling memory (a high-score table of a million records is
@@ -68,9 +89,15 @@ class http_client {
     // failure or an answer that is too large.
     //
     //     http.send("GET", url, {}, {"X-Firebase-ETag: true"},
-    //               [](http_client::answer a) { /* a.status, a.body, a.etag */ }, on_fail);
+    //               [](http_client::response a) { /* a.status, a.body, a.etag */ }, on_fail);
     void send(std::string method, std::string url, std::string body, std::vector<std::string> header_lines,
               answer_handler on_answer, fail_handler on_fail);
+
+    // The same requests, for a routine to await.
+    answer<http_result> get(std::string url);
+    answer<http_result> put(std::string url, std::string json_body);
+    answer<http_result> send(std::string method, std::string url, std::string body,
+                             std::vector<std::string> header_lines);
 
     // Runs the callbacks of every request that has finished since the last call. Main thread only; the
     // callbacks may start new requests.
@@ -79,6 +106,10 @@ class http_client {
     // Requests whose callback has not run yet.
     std::size_t pending() const { return handlers_.size(); }
 
+    // Blocks until a request has finished and waits for poll(), or until `limit` has passed; true when one
+    // waits. For a headless run's explicit wait for the network: frames themselves never wait.
+    bool wait_for_answer(std::chrono::milliseconds limit);
+
     struct worker;
 
   private:
@@ -86,6 +117,11 @@ class http_client {
         answer_handler on_answer;
         fail_handler on_fail;
     };
+    std::uint64_t start(std::string method, std::string url, std::string body,
+                        std::vector<std::string> header_lines, answer_handler on_answer,
+                        fail_handler on_fail);
+    // Forgets a request and takes its transfer off the connection.
+    void abandon(std::uint64_t id);
 
     std::unique_ptr<worker> worker_;
     std::unordered_map<std::uint64_t, handlers> handlers_;

@@ -9,7 +9,12 @@ namespace kr {
 component::~component() {
     if (owner_ != nullptr) {
         stop_all_routines();
+        runtime().handles().remove(slot_);
     }
+}
+
+const handle_table* component::handles() const {
+    return owner_ == nullptr ? nullptr : &owner_->runtime().handles();
 }
 
 scene_runtime& component::runtime() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/handle.h"
 #include "platform/scene/routine.h"
 
 #include <cstdint>
@@ -83,8 +84,13 @@ class component {
     friend class scene_runtime;
     friend class scheduler;
     friend class registry;
+    template <class T>
+    requires std::is_base_of_v<component, T>
+    friend handle<T> handle_of(T& c);
+    const handle_table* handles() const;
 
     object* owner_ = nullptr;
+    handle_table::slot_id slot_{};
     const component_type* type_ = nullptr;
     bool started_ = false;
     bool start_pending_ = false;
@@ -92,6 +98,13 @@ class component {
     bool hooks_[frame_hook_count] = {true, true};
     std::vector<std::uint64_t> routines_;
 };
+
+// A handle to a component: null before it is on an object and once it is gone.
+template <class T>
+requires std::is_base_of_v<component, T> handle<T> handle_of(T& c) {
+    const component& base = c;
+    return handle<T>(base.handles(), base.slot_);
+}
 
 // Whether C itself, or a class between it and component, declares that hook.
 template <class C>

@@ -12,12 +12,18 @@ float lerp(float a, float b, float t) {
 }
 } // namespace
 
-object::object(scene_runtime& runtime, std::string name) : runtime_(&runtime), name_(std::move(name)) {}
+object::object(scene_runtime& runtime, std::string name)
+    : runtime_(&runtime), slot_(runtime.handles().add(this)), name_(std::move(name)) {}
 
 object::~object() {
     // Children first, so that no component outlives the objects its hooks may look at.
     children_.clear();
     components_.clear();
+    runtime_->handles().remove(slot_);
+}
+
+handle<object> handle_of(object& o) {
+    return handle<object>(&o.runtime_->handles(), o.slot_);
 }
 
 bool object::active_in_hierarchy() const {
@@ -238,6 +244,7 @@ vec3 object::world_scale() const {
 
 component* object::add_component(std::unique_ptr<component> c) {
     c->owner_ = this;
+    c->slot_ = runtime_->handles().add(c.get());
     hook_counts n{};
     for (std::size_t h = 0; h < n.size(); ++h) {
         n[h] = c->has_hook(static_cast<frame_hook>(h)) ? 1 : 0;

@@ -112,6 +112,7 @@ class object {
 
   private:
     friend class scene_runtime;
+    friend handle<object> handle_of(object& o);
 
     void propagate_activation(bool now_active);
     std::unique_ptr<object> detach_child(object* child);
@@ -122,6 +123,7 @@ class object {
     vec3 anchor_reference() const;
 
     scene_runtime* runtime_ = nullptr;
+    handle_table::slot_id slot_{};
     std::string name_;
     bool active_self_ = true;
     object* parent_ = nullptr;
@@ -136,5 +138,8 @@ class object {
     bool persistent_ = false;
     bool template_ = false;
 };
+
+// A handle to an object: null once it is gone.
+handle<object> handle_of(object& o);
 
 } // namespace kr

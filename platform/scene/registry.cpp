@@ -30,6 +30,22 @@ const component_type* registry::find(std::string_view name) const {
     return it == by_name_.end() ? nullptr : it->second.get();
 }
 
+std::string header_beside(const std::source_location& where, const std::string& name) {
+    const std::string_view registering = where.file_name();
+    const std::size_t slash = registering.rfind('/');
+    return (slash == std::string_view::npos ? std::string() : std::string(registering.substr(0, slash + 1))) +
+           name + ".h";
+}
+
+std::vector<const component_type*> registry::all() const {
+    std::vector<const component_type*> types;
+    types.reserve(by_name_.size());
+    for (const auto& [name, type] : by_name_) {
+        types.push_back(type.get());
+    }
+    return types;
+}
+
 const component_type* registry::find(std::type_index t) const {
     auto it = by_index_.find(t);
     return it == by_index_.end() ? nullptr : it->second;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,6 +80,8 @@ struct op_desc {
 
 struct component_type {
     std::string name;
+    // The header that declares the type, from the source root ("shell/bgm.h").
+    std::string file;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<component>()> create;
     // The per-frame hooks the type declares (see frame_hook).
@@ -423,11 +426,22 @@ template <class C> class type_builder {
 };
 
 // Every component type, by the name scene files use.
+// The header of a type registered at `where`: the one named after it in the registering file's folder.
+std::string header_beside(const std::source_location& where, const std::string& name);
+
 class registry {
   public:
-    template <class C> type_builder<C> add(std::string name) {
+    // Registers C under `name`, declared in a header of that name beside the registering file.
+    template <class C>
+    type_builder<C> add(std::string name, std::source_location where = std::source_location::current()) {
+        std::string file = header_beside(where, name);
+        return add<C>(std::move(name), std::move(file));
+    }
+    // Registers C under `name`, declared in `file` (a path from the source root).
+    template <class C> type_builder<C> add(std::string name, std::string file) {
         auto t = std::make_unique<component_type>();
         t->name = name;
+        t->file = std::move(file);
         t->type = typeid(C);
         t->create = [] { return std::make_unique<C>(); };
         t->updates = declares_update<C>;
@@ -440,6 +454,8 @@ class registry {
 
     const component_type* find(std::string_view name) const;
     const component_type* find(std::type_index t) const;
+    // Every registered type, by name.
+    std::vector<const component_type*> all() const;
     std::unique_ptr<component> create(const component_type& t) const;
     // Reflected access by name, for the test driver; throws value_error with a readable reason.
     const field_desc& field_of(const component_type& t, std::string_view field) const;

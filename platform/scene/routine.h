@@ -9,7 +9,8 @@ namespace kr {
 class scene_runtime;
 struct routine_state;
 
-// A timed routine: a coroutine owned by the component that starts it (component::start_routine).
+// A timed routine: a coroutine owned by the component that starts it (component::start_routine), or by the
+// runtime when started without an owner (scheduler::start(r, nullptr)).
 // Inside it, `co_await wait(seconds)` resumes in the first frame at which that time has passed;
 // wait(0) resumes in the next frame.
 class routine {

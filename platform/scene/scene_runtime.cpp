@@ -656,6 +656,14 @@ std::optional<vec2> scene_runtime::screen_to_canvas_local(const object& canvas_o
     return vec2{(world.x - origin.x) / scale.x, (world.y - origin.y) / scale.y};
 }
 
+vec3 scene_runtime::pointer_in_world(const object* canvas_object) const {
+    if (canvas_object == nullptr) {
+        return {};
+    }
+    const vec2 local = screen_to_canvas_local(*canvas_object, pointer_).value_or(vec2{});
+    return canvas_object->world_position() + canvas_object->world_scale() * vec3{local.x, local.y, 0.0f};
+}
+
 std::optional<rect_area> scene_runtime::screen_rect(const object& obj) const {
     const canvas* cv = canvas_of(obj);
     return screen_rect(obj, cv != nullptr ? cv->view : main_camera());

@@ -82,6 +82,8 @@ class scene_runtime {
     double utc_now() const { return utc_at_start_ + time_; }
     void set_utc_at_start(double seconds) { utc_at_start_ = seconds; }
     scheduler& routines() { return scheduler_; }
+    // The slots behind the handles of every object and component (handle.h).
+    handle_table& handles() { return handles_; }
 
     // Service callbacks (network, advertising, recogniser) run in this step of every frame.
     void add_poller(std::function<void()> poll) { pollers_.push_back(std::move(poll)); }
@@ -115,6 +117,10 @@ class scene_runtime {
     vec2 world_to_screen(const camera* cam, vec3 world) const;
     // Screen pixel -> the canvas object's local point, through the canvas's camera.
     std::optional<vec2> screen_to_canvas_local(const object& canvas_object, vec2 screen) const;
+    // The world point under the pointer on a canvas: the pointer taken into the canvas's local space, then
+    // placed in the world by the canvas. A point the canvas cannot take (no canvas, a flattened one) counts
+    // as the canvas object's own origin, and so does a missing canvas object (the world's origin).
+    vec3 pointer_in_world(const object* canvas_object) const;
     // The screen rectangle (x, y from the top left, in pixels) of an on-screen element or a touch area.
     std::optional<rect_area> screen_rect(const object& obj) const;
     // The same through the camera of the object's canvas (its outermost one), or the main camera for an
@@ -158,6 +164,8 @@ class scene_runtime {
     const registry& types_;
     std::filesystem::path scenes_dir_;
     kr::services services_;
+    // Before the objects, so that it outlives them: they give their slots back as they go.
+    handle_table handles_;
     scheduler scheduler_;
     std::vector<std::unique_ptr<object>> roots_;
     std::vector<std::unique_ptr<object>> persistent_roots_;

@@ -38,6 +38,8 @@ class scheduler {
 
     // Called by `wait`: the routine resumes in the first frame at or after now + seconds, never this frame.
     void schedule(routine_state& state, double seconds);
+    // Resumes a routine that waits for something other than time (an answer, answer.h) at once.
+    void wake(routine_state& state) { resume(state); }
     // Resumes the routines that were due before this call began.
     void resume_due(double now, std::uint64_t frame);
     void set_time(double now, std::uint64_t frame) {

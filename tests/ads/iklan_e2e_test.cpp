@@ -5,7 +5,7 @@
 #include "platform/device/date_time_text.h"
 #include "platform/settings/settings_store.h"
 
-#include "tests/ads/jalankan_game.h"
+#include "tests/support/jalankan_game.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

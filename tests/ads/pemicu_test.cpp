@@ -1,8 +1,14 @@
 // The ad triggers and the padlocks: which acts while ads are on and which whatever "ads" holds, when each
 // acts, what banner_req hands the manager, and the padlock's picture and press area.
-#include "ads/pemicu_banner.h"
-#include "ads/pemicu_interstitial.h"
-#include "ads/pemicu_video.h"
+#include "ads/banner_destroy.h"
+#include "ads/banner_req.h"
+#include "ads/banner_show.h"
+#include "ads/inters_destroy.h"
+#include "ads/inters_req.h"
+#include "ads/inters_show.h"
+#include "ads/inters_showreward.h"
+#include "ads/video_req.h"
+#include "ads/video_show.h"
 #include "core/kunci_setelan.h"
 #include "platform/controls/button.h"
 #include "platform/controls/graphic.h"

@@ -159,6 +159,7 @@ sampai() {
     for ((t = 0; t < 60; t++)); do
         ask "active $1"
         [[ $jawaban == true ]] && break
+        ask "settle"
         ask "frames 10"
     done
     [[ $jawaban == true ]] || gagal "$1 never showed in the twin"

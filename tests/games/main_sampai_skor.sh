@@ -13,11 +13,13 @@ source "$here/percakapan.sh"
 # shellcheck source=langkah_permainan.sh
 source "$here/langkah_permainan.sh"
 
-# Runs frames until the object's activity is as wanted (a network answer, say), at most ten seconds.
+# Waits for the network and runs frames until the object's activity is as wanted (a network answer, say),
+# at most ten seconds of the game's clock.
 until_active() {
     for ((t = 0; t < 60; t++)); do
         ask "active $1"
         [[ $jawaban == "$2" ]] && return
+        ask "settle"
         ask "frames 10"
     done
     echo "$1 never became $2" >&2

@@ -88,9 +88,9 @@ TEST_F(get_highscore_test, a_table_of_25_shows_ten_rows_highest_first_the_first_
                  std::to_string(i * 37 % 25 * 10) + "}";
     }
     taruh("skor_kuis", tabel + "}");
+    // The answer may already have come in the frame that opened the panel; the progress shown while it is
+    // awaited is pinned with a server that holds its answer (no_answer_in_ten_seconds_…).
     buka();
-    EXPECT_TRUE(aktif("progress"));
-    EXPECT_FALSE(aktif("pesan"));
     tunggu_jaringan();
     EXPECT_FALSE(aktif("progress"));
     EXPECT_FALSE(aktif("pesan"));
@@ -274,7 +274,7 @@ TEST_F(get_highscore_test, no_answer_in_ten_seconds_times_out_and_a_late_table_s
     rt.services().score_url = tertahan.alamat();
     buka();
     const double dibuka = rt.time();
-    ASSERT_TRUE(langkah_sampai([&] { return tertahan.diterima() == 1; }));
+    ASSERT_TRUE(tertahan.tunggu_diterima(1));
     while (rt.time() < dibuka + 9.9) {
         step();
     }
@@ -296,8 +296,11 @@ TEST_F(get_highscore_test, a_table_that_arrives_after_the_panel_was_hidden_adds_
     server_tertahan tertahan(R"({"a":{"userName":"Ani","userScore":7}})");
     rt.services().score_url = tertahan.alamat();
     buka();
-    ASSERT_TRUE(langkah_sampai([&] { return tertahan.diterima() == 1; }));
+    ASSERT_TRUE(tertahan.tunggu_diterima(1));
     at("Canvas/panel").set_active(false);
+    // Hiding the panel abandons its request: the client hangs up before the answer.
+    EXPECT_EQ(http.pending(), 0u);
+    EXPECT_TRUE(tertahan.tunggu_ditinggal(1));
     tertahan.lepas();
     tunggu_jaringan();
     EXPECT_TRUE(semua_baris().empty());

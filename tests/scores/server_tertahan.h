@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -68,7 +68,22 @@ class server_tertahan {
         lepas_cv_.notify_all();
     }
     // Requests read whole so far.
-    int diterima() const { return diterima_; }
+    int diterima() const {
+        std::lock_guard<std::mutex> kunci(mutex_);
+        return diterima_;
+    }
+    // Waits until `n` requests have been read whole (another process may be sending them); false when
+    // they have not come after ten seconds.
+    bool tunggu_diterima(int n) const {
+        std::unique_lock<std::mutex> kunci(mutex_);
+        return diterima_cv_.wait_for(kunci, std::chrono::seconds(10), [&] { return diterima_ >= n; });
+    }
+    // Waits until the clients of `n` requests have closed their connections while they waited for the answer
+    // (a transfer taken off by the client's own thread); false when they have not after ten seconds.
+    bool tunggu_ditinggal(int n) const {
+        std::unique_lock<std::mutex> kunci(mutex_);
+        return diterima_cv_.wait_for(kunci, std::chrono::seconds(10), [&] { return ditinggal_ >= n; });
+    }
     // Those requests as read, head and body.
     std::vector<std::string> permintaan() const {
         std::lock_guard<std::mutex> kunci(mutex_);
@@ -134,7 +149,21 @@ class server_tertahan {
         const std::string& jawab = jawaban_[std::min(permintaan_.size(), jawaban_.size() - 1)];
         permintaan_.push_back(std::move(masuk));
         ++diterima_;
-        lepas_cv_.wait(kunci, [this] { return dilepas_ || berhenti_; });
+        diterima_cv_.notify_all();
+        while (!lepas_cv_.wait_for(kunci, std::chrono::milliseconds(20),
+                                   [this] { return dilepas_ || berhenti_; })) {
+            // A client that gives the request up closes its end before the answer.
+            kunci.unlock();
+            pollfd p{s, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0 && read(s, buf, 1) <= 0) {
+                close(s);
+                std::lock_guard<std::mutex> terkunci(mutex_);
+                ++ditinggal_;
+                diterima_cv_.notify_all();
+                return;
+            }
+            kunci.lock();
+        }
         if (dilepas_) {
             kunci.unlock();
             (void)!send(s, jawab.data(), jawab.size(), MSG_NOSIGNAL);
@@ -150,9 +179,11 @@ class server_tertahan {
     std::vector<std::thread> sambungan_;
     mutable std::mutex mutex_;
     std::condition_variable lepas_cv_;
+    mutable std::condition_variable diterima_cv_;
     bool dilepas_ = true;
     bool berhenti_ = false;
-    std::atomic<int> diterima_{0};
+    int diterima_ = 0;
+    int ditinggal_ = 0;
 };
 
 } // namespace kr::testing

@@ -81,10 +81,9 @@ TEST_F(simpan_skor_test, a_new_name_on_a_fresh_device_is_checked_written_and_lis
     for (const char* slot : {"slot0", "slot1", "slot2"}) {
         EXPECT_FALSE(aktif(std::string("riwayat/") + slot)) << slot;
     }
+    // The answers may already have come in the frames of the press; the progress shown while they are
+    // awaited is pinned with a server that holds its answer (no_answer_in_ten_seconds_…).
     simpan("Budi Santoso");
-    EXPECT_EQ(pesan(), "");
-    EXPECT_TRUE(aktif("progress"));
-    EXPECT_FALSE(aktif("berhasil"));
     EXPECT_EQ(simpan_skor::playerName, "Budi Santoso");
     EXPECT_EQ(simpan_skor::playerScore, 120);
     tunggu_jaringan();
@@ -294,7 +293,7 @@ TEST_F(simpan_skor_test, no_answer_in_ten_seconds_times_out_and_a_late_answer_st
     buka();
     simpan("Citra");
     const double ditekan = rt.time();
-    ASSERT_TRUE(langkah_sampai([&] { return tertahan.diterima() == 1; }));
+    ASSERT_TRUE(tertahan.tunggu_diterima(1));
     while (rt.time() < ditekan + 9.9) {
         step();
     }
@@ -340,6 +339,22 @@ TEST_F(simpan_skor_test, an_answer_after_the_screen_is_gone_still_finishes_the_s
     tunggu_jaringan();
     EXPECT_EQ(di_server("skor_kuis/Fajar"), R"({"userName":"Fajar","userScore":120})");
     EXPECT_EQ(isi_riwayat(), std::vector<std::string>{"Fajar"});
+
+    // Every answer held until the screen is gone: the look-up's answer still leads to the write, and the
+    // name joins the history.
+    server_tertahan tertahan("null");
+    rt.services().score_url = tertahan.alamat();
+    load(layar_simpan());
+    simpan("Gita");
+    ASSERT_TRUE(tertahan.tunggu_diterima(1));
+    load(canvas_scene(""), "lain");
+    tertahan.lepas();
+    tunggu_jaringan();
+    ASSERT_EQ(tertahan.diterima(), 2);
+    const std::string tulis = tertahan.permintaan()[1];
+    EXPECT_THAT(tulis, ::testing::StartsWith("PUT /skor_kuis/Gita.json"));
+    EXPECT_THAT(tulis, ::testing::EndsWith(R"({"userName":"Gita","userScore":120})"));
+    EXPECT_EQ(isi_riwayat(), (std::vector<std::string>{"Fajar", "Gita"}));
 }
 
 TEST_F(simpan_skor_test, with_more_names_than_slots_the_oldest_fill_the_slots) {

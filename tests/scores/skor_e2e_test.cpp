@@ -1,8 +1,9 @@
 // The high scores in the real game: the headless executable over a pipe, against a real kenal-rupiah-skor,
 // against the server the game starts for itself, and against a server that never answers.
-#include "tests/scores/proses.h"
 #include "tests/scores/server_tertahan.h"
 #include "tests/server/raw_http.h"
+#include "tests/support/percakapan.h"
+#include "tests/support/proses.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ class server_skor {
   public:
     explicit server_skor(const std::string& db, const std::string& log = "",
                          const std::vector<std::string>& tambahan = {})
-        : proses_(argumen(db, log, tambahan), {}, log) {
+        : proses_(argumen(db, log, tambahan), {},
+                  log.empty() ? proses::galat::diwarisi : proses::galat::berkas, log) {
         const std::string baris = proses_.baris();
         const std::string awal = "listening on ";
         if (!baris.starts_with(awal)) {
@@ -81,34 +83,11 @@ std::vector<std::string> permintaan(const std::filesystem::path& log) {
 }
 
 // One headless run of the game, driven command by command.
-class permainan {
+class permainan : public percakapan {
   public:
     permainan(const std::string& data, const std::vector<std::string>& tambahan = {},
               const std::vector<std::string>& env = {})
-        : proses_(argumen(data, tambahan), env) {}
-    ~permainan() {
-        if (!selesai_) {
-            proses_.tulis("");
-        }
-    }
-
-    std::string tanya(const std::string& perintah) {
-        proses_.tulis(perintah + "\n");
-        return proses_.baris();
-    }
-    nlohmann::json nilai(const std::string& perintah) {
-        const std::string jawaban = tanya(perintah);
-        nlohmann::json j = nlohmann::json::parse(jawaban, nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << perintah << " -> " << jawaban;
-        return j;
-    }
-    void lakukan(const std::string& perintah) { EXPECT_EQ(tanya(perintah), "ok") << perintah; }
-    std::string teks(const std::string& jalur) { return nilai("text " + jalur).get<std::string>(); }
-    bool aktif(const std::string& jalur) { return nilai("active " + jalur).get<bool>(); }
-    int selesai() {
-        selesai_ = true;
-        return proses_.tunggu_selesai();
-    }
+        : percakapan(argumen(data, tambahan), env) {}
 
     // A quiz with one right answer (5 points) and then five lives lost: the final screen.
     void selesaikan_kuis() {
@@ -128,11 +107,11 @@ class permainan {
         ASSERT_TRUE(aktif("Canvas/hasil_akhir"));
         ASSERT_EQ(teks("Canvas/hasil_akhir/papan_hasil/skor_akhir"), "5");
     }
-    // Types a name on the final screen and saves; half a second later the answer has come.
+    // Types a name on the final screen and saves, then waits until the server's answers are in.
     void simpan_nama(const std::string& nama) {
         lakukan("type " + simpan + "/kotak_nama/isian " + nama);
         lakukan("tap " + simpan + "/tombol_simpan");
-        lakukan("wait 0.5");
+        lakukan("settle");
     }
 
   private:
@@ -143,8 +122,6 @@ class permainan {
         a.insert(a.end(), tambahan.begin(), tambahan.end());
         return a;
     }
-    proses proses_;
-    bool selesai_ = false;
 };
 
 TEST(skor_e2e, saves_refuses_and_fails_as_the_player_sees_it_against_kenal_rupiah_skor) {
@@ -186,11 +163,11 @@ TEST(skor_e2e, saves_refuses_and_fails_as_the_player_sees_it_against_kenal_rupia
 
         // The final screen's own ranking, then the high-score scene.
         game.lakukan("tap " + panel + "/tab_peringkat");
-        game.lakukan("wait 0.5");
+        game.lakukan("settle");
         EXPECT_EQ(game.nilai("get " + panel + "/peringkat get_highscore users"),
                   (nlohmann::json{"Ani", "Budi Santoso", "Siapa aku ?"}));
         game.lakukan("load nilai_tertinggi");
-        game.lakukan("wait 0.5");
+        game.lakukan("settle");
         EXPECT_EQ(game.nilai("get Canvas/papan/kuis get_highscore scores"), (nlohmann::json{90, 5, 5}));
         EXPECT_EQ(game.teks("Canvas/papan/kuis/daftar/isi/baris_teratas(Clone)/nama"), "Ani");
 
@@ -210,7 +187,7 @@ TEST(skor_e2e, without_an_address_the_game_keeps_its_scores_on_a_server_of_its_o
         permainan game(data.path().string());
         // No scores yet: the message and the play button, no refresh.
         game.lakukan("load nilai_tertinggi");
-        game.lakukan("wait 0.5");
+        game.lakukan("settle");
         EXPECT_EQ(game.teks("Canvas/papan/kuis/notifikasi"),
                   "Belum ada nilai tertinggi, mainkan dan menjadi yang pertama");
         EXPECT_TRUE(game.aktif("Canvas/papan/kuis/tombol_main"));
@@ -235,7 +212,7 @@ TEST(skor_e2e, without_an_address_the_game_keeps_its_scores_on_a_server_of_its_o
     permainan game(data.path().string());
     game.lakukan("load nilai_tertinggi");
     game.lakukan("tap Canvas/papan/tab_tukar_uang");
-    game.lakukan("wait 0.5");
+    game.lakukan("settle");
     const nlohmann::json isi = game.nilai("dump Canvas/papan/tukar_uang/daftar/isi");
     ASSERT_EQ(isi["children"].size(), 10u);
     for (std::size_t i = 0; i < 10; ++i) {
@@ -305,7 +282,7 @@ TEST(skor_e2e, the_panel_reads_ten_records_by_the_index_falls_back_without_it_an
         ASSERT_EQ(http(server.port(), "PUT", "/skor_kuis.json", tabel).status, 200);
         permainan game(data.path().string(), {"--score-url", server.alamat()});
         game.lakukan("load nilai_tertinggi");
-        game.lakukan("wait 0.5");
+        game.lakukan("settle");
         EXPECT_EQ(game.nilai("get Canvas/papan/kuis get_highscore scores"), harapan_skor);
         EXPECT_EQ(game.nilai("get Canvas/papan/kuis get_highscore users"), harapan_nama);
         EXPECT_EQ(game.teks("Canvas/papan/kuis/daftar/isi/baris_teratas(Clone)/nama"), "murid16");
@@ -346,8 +323,8 @@ TEST(skor_e2e, a_server_that_never_answers_gives_the_time_out_messages_after_ten
     game.selesaikan_kuis();
     game.lakukan("type " + simpan + "/kotak_nama/isian Dewi");
     game.lakukan("tap " + simpan + "/tombol_simpan");
+    ASSERT_TRUE(diam.tunggu_diterima(1));
     game.lakukan("wait 9.9");
-    EXPECT_EQ(diam.diterima(), 1);
     EXPECT_EQ(game.teks(simpan + "/notifikasi"), "");
     EXPECT_TRUE(game.aktif(simpan + "/progress"));
     game.lakukan("wait 0.2");
@@ -357,6 +334,7 @@ TEST(skor_e2e, a_server_that_never_answers_gives_the_time_out_messages_after_ten
     EXPECT_FALSE(game.aktif(simpan + "/progress"));
 
     game.lakukan("load nilai_tertinggi");
+    ASSERT_TRUE(diam.tunggu_diterima(2));
     game.lakukan("wait 10.1");
     EXPECT_EQ(
         game.teks("Canvas/papan/kuis/notifikasi"),

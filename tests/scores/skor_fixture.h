@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/driver/settle_network.h"
 #include "platform/net/http_client.h"
 #include "scores/register.h"
 #include "server/score_server.h"
@@ -7,10 +8,8 @@
 #include "tests/server/raw_http.h"
 #include "tests/shell/komponen_fixture.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace kr::testing {
 
@@ -31,28 +30,10 @@ class skor_fixture : public komponen_fixture {
         rt.services().score_url = server->base_address();
     }
 
-    // Steps frames a millisecond apart in real time until no request has been in flight for three frames
-    // in a row (at most five seconds): a routine that waited for an answer has gone on by then, and one
-    // that asks again (the high-score panel's second query, a retried write) has been waited for too.
+    // Waits until no request is in flight, a frame for each answer and one more, in which a routine that
+    // waited for an answer goes on.
     void tunggu_jaringan() {
-        const auto batas = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (int diam = 0; diam < 3 && std::chrono::steady_clock::now() < batas;) {
-            step();
-            diam = http.pending() > 0 ? 0 : diam + 1;
-            if (diam == 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        EXPECT_EQ(http.pending(), 0u) << "a request did not finish";
-    }
-    // Frames until `selesai` holds or five seconds of real time have passed.
-    template <class F> bool langkah_sampai(F selesai) {
-        const auto batas = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!selesai() && std::chrono::steady_clock::now() < batas) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return selesai();
+        EXPECT_TRUE(settle_network(rt, [this] { step(); })) << "a request did not finish";
     }
 
     // What the server holds under a path ("skor_kuis/Budi"), as it answers a GET.

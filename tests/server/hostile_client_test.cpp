@@ -24,7 +24,12 @@ using testing::raw_answer;
 using testing::send_pipelined;
 using testing::server_process;
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer's shadow memory and race history make the server several times its own size.
+constexpr long memory_bound_kib = 4 * 64 * 1024;
+#else
 constexpr long memory_bound_kib = 64 * 1024;
+#endif
 
 class hostile_client_test : public ::testing::Test {
   protected:

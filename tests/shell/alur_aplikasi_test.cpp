@@ -2,20 +2,14 @@
 // loading presets and their order in the store, the music toggle, the first-run panel across two runs, and
 // the exit dialog.
 #include "tests/shell/urutan_kunci.h"
+#include "tests/support/jalankan_game.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,65 +25,13 @@ struct langkah {
     std::string jawaban;
 };
 
-struct hasil {
-    int status = -1;
-    std::vector<std::string> baris;
-    std::string galat;
-};
-
-std::string isi_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the game on the script with the data folder, without a shell in between.
-hasil jalankan(const std::vector<langkah>& naskah, const std::filesystem::path& data,
-               const temp_folder& kerja) {
-    const std::filesystem::path script = kerja.path() / "naskah.txt";
-    const std::filesystem::path out = kerja.path() / "keluaran.txt";
-    const std::filesystem::path err = kerja.path() / "galat.txt";
-    {
-        std::ofstream s(script, std::ios::binary);
-        for (const langkah& l : naskah) {
-            s << l.perintah << "\n";
-        }
-    }
-    const std::string exe = std::string(KR_BINARY_DIR) + "/kenal-rupiah";
-    const std::vector<std::string> args{exe,      "--headless", "--script",   script.string(),
-                                        "--seed", "7",          "--data-dir", data.string()};
-    const pid_t child = fork();
-    if (child == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(o, STDOUT_FILENO);
-        dup2(e, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    hasil h;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        h.status = WEXITSTATUS(status);
-    }
-    std::istringstream lines(isi_file(out));
-    for (std::string line; std::getline(lines, line);) {
-        h.baris.push_back(line);
-    }
-    h.galat = isi_file(err);
-    return h;
-}
-
 // Runs the script and checks every answer that the script gives; returns the answers.
 std::vector<std::string> periksa(const std::vector<langkah>& naskah, const std::filesystem::path& data) {
-    temp_folder kerja;
-    const hasil h = jalankan(naskah, data, kerja);
+    std::vector<std::string> baris;
+    for (const langkah& l : naskah) {
+        baris.push_back(l.perintah);
+    }
+    const hasil_game h = jalankan_game(baris, data, {}, 7);
     EXPECT_EQ(h.status, 0) << h.galat;
     EXPECT_EQ(h.baris.size(), naskah.size()) << h.galat;
     for (std::size_t i = 0; i < naskah.size() && i < h.baris.size(); ++i) {

@@ -1,8 +1,10 @@
 // The scene flow: opening, loading with its presets, scene switches, the first-run panel, exit and links.
 #include "core/kunci_setelan.h"
 #include "shell/informasi_awal.h"
-#include "shell/perangkat.h"
-#include "shell/pindah_scene.h"
+#include "shell/open_scene.h"
+#include "shell/open_url.h"
+#include "shell/opening.h"
+#include "shell/yes_exit.h"
 
 #include "tests/shell/komponen_fixture.h"
 #include "tests/shell/urutan_kunci.h"

@@ -3,7 +3,9 @@
 #include "app/game.h"
 #include "app/options.h"
 #include "platform/scene/object.h"
-#include "shell/pindah_scene.h"
+#include "shell/loading.h"
+#include "shell/open_scene.h"
+#include "shell/opening.h"
 
 #include "tests/support/temp_folder.h"
 

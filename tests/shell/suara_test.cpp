@@ -2,7 +2,8 @@
 #include "core/kunci_setelan.h"
 #include "platform/controls/graphic.h"
 #include "platform/controls/sound_player.h"
-#include "shell/suara.h"
+#include "shell/play_sound.h"
+#include "shell/suaratombol.h"
 
 #include "tests/shell/komponen_fixture.h"
 

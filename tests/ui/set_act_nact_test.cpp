@@ -3,6 +3,7 @@
 #include "platform/controls/graphic.h"
 #include "ui/set_act_nact.h"
 #include "ui/set_box.h"
+#include "ui/set_sprite.h"
 
 #include "tests/shell/komponen_fixture.h"
 

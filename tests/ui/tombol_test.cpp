@@ -1,6 +1,7 @@
 // Button feedback: darkening a pressed object and shrinking or squashing a held control.
 #include "platform/controls/graphic.h"
-#include "ui/tombol.h"
+#include "ui/tombolgelap.h"
+#include "ui/tombolscale.h"
 
 #include "tests/shell/komponen_fixture.h"
 

@@ -1,104 +1,36 @@
 // A whole quiz played against the real game: the headless executable reads driver commands from a pipe and
 // answers each with one line, so the test can read the answer key and tap the option that carries it.
+#include "tests/support/percakapan.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
-#include <csignal>
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 
 namespace kr {
 namespace {
 
+using testing::percakapan;
+
 // One conversation with `kenal-rupiah --headless --script -`.
-class percakapan {
-  public:
-    percakapan(const std::string& data_dir, int seed) {
-        int ke_game[2] = {-1, -1};
-        int dari_game[2] = {-1, -1};
-        if (pipe(ke_game) != 0 || pipe(dari_game) != 0) {
-            throw std::runtime_error("cannot make pipes");
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(ke_game[0], STDIN_FILENO);
-            dup2(dari_game[1], STDOUT_FILENO);
-            close(ke_game[1]);
-            close(dari_game[0]);
-            const std::string exe = std::string(KR_BINARY_DIR) + "/kenal-rupiah";
-            const std::string benih = std::to_string(seed);
-            execl(exe.c_str(), exe.c_str(), "--headless", "--script", "-", "--seed", benih.c_str(),
-                  "--data-dir", data_dir.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ke_game[0]);
-        close(dari_game[1]);
-        tulis_ = ke_game[1];
-        baca_ = dari_game[0];
-    }
-    percakapan(const percakapan&) = delete;
-    percakapan& operator=(const percakapan&) = delete;
-    ~percakapan() {
-        close(tulis_);
-        close(baca_);
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-    }
-
-    // Sends one command and returns its one-line answer. A game that answers nothing within ten seconds or
-    // has ended ends the test: every later command would fail the same way.
-    std::string tanya(const std::string& perintah) {
-        const std::string baris = perintah + "\n";
-        if (write(tulis_, baris.data(), baris.size()) != static_cast<ssize_t>(baris.size())) {
-            throw std::runtime_error("the game took no command: " + perintah);
-        }
-        std::string jawaban;
-        while (true) {
-            pollfd p{baca_, POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0) {
-                throw std::runtime_error("no answer to: " + perintah);
-            }
-            char c = 0;
-            if (read(baca_, &c, 1) != 1) {
-                throw std::runtime_error("the game ended at: " + perintah);
-            }
-            if (c == '\n') {
-                return jawaban;
-            }
-            jawaban.push_back(c);
-        }
-    }
-    // The answer read as JSON (a text, a number or a flag).
-    nlohmann::json nilai(const std::string& perintah) {
-        const std::string jawaban = tanya(perintah);
-        const nlohmann::json j = nlohmann::json::parse(jawaban, nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << perintah << " -> " << jawaban;
-        return j;
-    }
-    void lakukan(const std::string& perintah) { EXPECT_EQ(tanya(perintah), "ok") << perintah; }
-
-  private:
-    pid_t pid_ = -1;
-    int tulis_ = -1;
-    int baca_ = -1;
-};
+std::vector<std::string> argumen(const std::string& data_dir, int seed) {
+    return {std::string(KR_BINARY_DIR) + "/kenal-rupiah",
+            "--headless",
+            "--script",
+            "-",
+            "--seed",
+            std::to_string(seed),
+            "--data-dir",
+            data_dir};
+}
 
 constexpr std::array<const char*, 4> huruf{"A", "B", "C", "D"};
 
 class main_kuis : public ::testing::Test {
   protected:
-    main_kuis() : game_(data_.path().string(), 2024) {}
+    main_kuis() : game_(argumen(data_.path().string(), 2024)) {}
 
     std::string teks(const std::string& path) { return game_.nilai("text " + path).get<std::string>(); }
     bool aktif(const std::string& path) { return game_.nilai("active " + path).get<bool>(); }
