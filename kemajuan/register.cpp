@@ -1,6 +1,5 @@
 #include "kemajuan/register.h"
 
-#include "kemajuan/gerbang_laporan.h"
 #include "kemajuan/laporan.h"
 #include "platform/controls/label.h"
 #include "platform/scene/registry.h"
@@ -8,14 +7,6 @@
 namespace kr {
 
 void register_kemajuan(registry& types) {
-    types.add<gerbang_laporan>("gerbang_laporan")
-        .field("soal", &gerbang_laporan::soal)
-        .field("jawaban", &gerbang_laporan::jawaban)
-        .field("pesan", &gerbang_laporan::pesan)
-        .field("buka", &gerbang_laporan::buka)
-        .field("tutup", &gerbang_laporan::tutup)
-        .field("kunci", &gerbang_laporan::kunci)
-        .op("periksa", &gerbang_laporan::periksa);
     types.add<laporan>("laporan")
         .field("nama_anak", &laporan::nama_anak)
         .field("ringkasan", &laporan::ringkasan)

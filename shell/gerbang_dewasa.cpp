@@ -16,7 +16,20 @@ std::int32_t factor(random_source* random) {
 
 } // namespace
 
+void gerbang_dewasa::on_enable() {
+    if (!ditanya_) {
+        tanya("");
+    }
+}
+
 void gerbang_dewasa::tanya(const std::string& url) {
+    url_ = url;
+    ditanya_ = true;
+    soal_baru();
+    owner().set_active(true);
+}
+
+void gerbang_dewasa::soal_baru() {
     random_source* random = runtime().services().random;
     const std::int32_t before_left = kiri_;
     const std::int32_t before_right = kanan_;
@@ -25,7 +38,6 @@ void gerbang_dewasa::tanya(const std::string& url) {
         kiri_ = factor(random);
         kanan_ = factor(random);
     }
-    url_ = url;
     typed_.clear();
     if (soal != nullptr) {
         soal->text = "Berapa " + std::to_string(kiri_) + " \u00D7 " + std::to_string(kanan_) + "?";
@@ -33,11 +45,10 @@ void gerbang_dewasa::tanya(const std::string& url) {
     if (ketikan != nullptr) {
         ketikan->text.clear();
     }
-    owner().set_active(true);
 }
 
 void gerbang_dewasa::angka(std::int32_t digit) {
-    if (!owner().active_in_hierarchy() || url_.empty() || digit < 0 || digit > 9) {
+    if (!owner().active_in_hierarchy() || !ditanya_ || digit < 0 || digit > 9) {
         return;
     }
     typed_ += static_cast<char>('0' + digit);
@@ -48,16 +59,26 @@ void gerbang_dewasa::angka(std::int32_t digit) {
         return;
     }
     const bool right = typed_ == std::to_string(jawaban());
+    if (!right && url_.empty()) {
+        soal_baru();
+        return;
+    }
     const std::string url = url_;
     tutup();
-    if (right) {
+    if (!right) {
+        return;
+    }
+    if (!url.empty()) {
         if (device* d = runtime().services().platform_device) {
             d->open_url(url);
         }
+    } else if (buka != nullptr) {
+        buka->set_active(true);
     }
 }
 
 void gerbang_dewasa::tutup() {
+    ditanya_ = false;
     url_.clear();
     typed_.clear();
     owner().set_active(false);

@@ -35,6 +35,7 @@ void register_shell(registry& types) {
     types.add<gerbang_dewasa>("gerbang_dewasa")
         .field("soal", &gerbang_dewasa::soal)
         .field("ketikan", &gerbang_dewasa::ketikan)
+        .field("buka", &gerbang_dewasa::buka)
         .op("tanya", &gerbang_dewasa::tanya)
         .op("angka", &gerbang_dewasa::angka)
         .op("tutup", &gerbang_dewasa::tutup);

@@ -65,6 +65,9 @@ STATES = {
     "nilai_tertinggi": [("kuis", []), ("tukar_uang", ["tap Canvas/papan/tab_tukar_uang", "wait 0.5"]),
                         ("belanja", ["tap Canvas/papan/tab_belanja", "wait 0.5"])],
     "video": [("awal", []), ("putar", ["wait 3"])],
+    # The report behind its grown-up gate, with a digit typed; the report itself is shown past the gate.
+    "laporan": [("gerbang", ["tap Canvas/gerbang_dewasa/panel/angka/angka_4"]),
+                ("isi", ["call Canvas/gerbang_dewasa gerbang_dewasa tutup", "show Canvas/isi", "wait 0.5"])],
 }
 
 

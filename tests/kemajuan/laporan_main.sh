@@ -144,6 +144,16 @@ ask "scene"
 [[ $jawaban == '"laporan"' ]] || fail "the menu opened $jawaban, not the report"
 ask "active Canvas/isi"
 [[ $jawaban == false ]] || fail "the report shows before the gate is passed"
+# A wrong product shows nothing and asks another question; the right one opens the report.
+soal_gerbang
+salah=$((hasil_kali + 1))
+ketik_gerbang "$salah"
+ask "active Canvas/isi"
+[[ $jawaban == false ]] || fail "the wrong product $salah opened the report"
+ask "active Canvas/gerbang_dewasa"
+[[ $jawaban == true ]] || fail "a wrong product closed the gate and left the report's scene empty"
+ask "text Canvas/gerbang_dewasa/panel/ketikan/label"
+[[ $jawaban == '""' ]] || fail "after a wrong product the gate still shows $jawaban typed"
 lewati_gerbang
 ask "active Canvas/isi"
 [[ $jawaban == true ]] || fail "the right product did not open the report"

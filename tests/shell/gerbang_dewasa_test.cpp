@@ -1,5 +1,5 @@
 // The grown-up gate: a times-table question typed on number buttons stands between a child's tap and a web
-// address outside the game.
+// address outside the game, or a panel meant for grown-ups.
 #include "platform/device/random_source.h"
 #include "shell/gerbang_dewasa.h"
 
@@ -18,8 +18,9 @@ using ::testing::IsEmpty;
 
 const std::string alamat = "https://www.bi.go.id/id/rupiah/";
 
-// A site button in front of the gate, and the gate with its ten number buttons.
-std::string adegan_gerbang() {
+// A site button in front of the gate, the gate with its ten number buttons (hidden, or shown from the
+// start), and the hidden grown-ups' panel it may stand in front of.
+std::string adegan_gerbang(bool gerbang_tampil = false) {
     std::string angka;
     for (int d = 0; d <= 9; ++d) {
         angka += std::string(d == 0 ? "" : ",") + R"({"name": ")" + std::to_string(d) +
@@ -32,9 +33,13 @@ std::string adegan_gerbang() {
             {"type": "button", "on_click": [{"target": "Canvas/Gerbang", "component": "gerbang_dewasa",
              "operation": "tanya", "argument": ")" +
                         alamat + R"("}]}]},
-        {"name": "Gerbang", "active": false, "rect": {"anchor": "stretch", "size": [0, 0]},
+        {"name": "Laporan", "active": false, "rect": {"size": [300, 90]}, "components": [{"type": "image"}]},
+        {"name": "Gerbang", "active": )" +
+                        (gerbang_tampil ? "true" : "false") +
+                        R"(, "rect": {"anchor": "stretch", "size": [0, 0]},
          "components": [{"type": "image", "raycast_target": true},
-                        {"type": "gerbang_dewasa", "soal": "Canvas/Gerbang/Soal", "ketikan": "Canvas/Gerbang/Ketikan"}],
+                        {"type": "gerbang_dewasa", "soal": "Canvas/Gerbang/Soal", "ketikan": "Canvas/Gerbang/Ketikan",
+                         "buka": "Canvas/Laporan"}],
          "children": [{"name": "Soal", "position": [0, 200], "rect": {"size": [600, 80]}, "components": [{"type": "label"}]},
                       {"name": "Ketikan", "position": [0, 100], "rect": {"size": [200, 80]}, "components": [{"type": "label"}]},
                       )" +
@@ -77,9 +82,38 @@ TEST_F(gerbang, a_wrong_answer_opens_nothing_and_the_right_one_opens_the_address
     ketik(a * b);
     EXPECT_FALSE(at("Canvas/Gerbang").active_self());
     EXPECT_THAT(perangkat.opened(), ElementsAre(alamat));
+    EXPECT_FALSE(at("Canvas/Laporan").active_self()) << "a gate in front of an address shows no object";
     // Buttons tapped after the gate has closed open nothing more.
     ketik(a * b);
     EXPECT_THAT(perangkat.opened(), ElementsAre(alamat));
+}
+
+// In front of an object: asked with no address, or shown by its scene from the start.
+TEST_F(gerbang, a_wrong_answer_shows_nothing_and_asks_again_and_the_right_one_shows_the_object_once) {
+    for (const bool dari_awal : {false, true}) {
+        SCOPED_TRACE(dari_awal ? "shown from the start" : "asked with no address");
+        load(adegan_gerbang(dari_awal));
+        if (!dari_awal) {
+            comp<gerbang_dewasa>("Canvas/Gerbang").tanya("");
+        }
+        ASSERT_TRUE(at("Canvas/Gerbang").active_in_hierarchy());
+        const auto pertama = soal();
+        ketik(pertama.first * pertama.second + 1);
+        EXPECT_FALSE(at("Canvas/Laporan").active_self()) << "a wrong answer shows nothing";
+        EXPECT_TRUE(at("Canvas/Gerbang").active_self()) << "a wrong answer leaves the gate asking";
+        EXPECT_EQ(comp<label>("Canvas/Gerbang/Ketikan").text, "");
+        const auto [a, b] = soal();
+        EXPECT_NE(std::pair(a, b), pertama) << "the question answered wrong is not asked again";
+
+        ketik(a * b);
+        EXPECT_TRUE(at("Canvas/Laporan").active_self());
+        EXPECT_FALSE(at("Canvas/Gerbang").active_self());
+        // Hidden again, the object stays hidden whatever is tapped on the closed gate.
+        at("Canvas/Laporan").set_active(false);
+        ketik(a * b);
+        EXPECT_FALSE(at("Canvas/Laporan").active_self());
+        EXPECT_THAT(perangkat.opened(), IsEmpty());
+    }
 }
 
 TEST_F(gerbang, each_opening_asks_a_new_question_and_starts_with_an_empty_answer) {
