@@ -5,7 +5,7 @@
 
 namespace kr::fuzz {
 
-nlohmann::json as_nlohmann(json_ref value) {
+nlohmann::json as_nlohmann(json_view value) {
     switch (value.kind()) {
     case json_kind::null:
         return nullptr;
@@ -37,12 +37,12 @@ nlohmann::json as_nlohmann(json_ref value) {
 
 namespace {
 
-template <class json> bool same_number(const json& a, const json& b) {
+template <class json_tree> bool same_number(const json_tree& a, const json_tree& b) {
     if (a.is_number_integer() && b.is_number_integer()) {
         // Either may be held unsigned; compare without converting through double.
         if (a.is_number_unsigned() != b.is_number_unsigned()) {
-            const json& u = a.is_number_unsigned() ? a : b;
-            const json& s = a.is_number_unsigned() ? b : a;
+            const json_tree& u = a.is_number_unsigned() ? a : b;
+            const json_tree& s = a.is_number_unsigned() ? b : a;
             return s.template get<std::int64_t>() >= 0 &&
                    u.template get<std::uint64_t>() ==
                        static_cast<std::uint64_t>(s.template get<std::int64_t>());

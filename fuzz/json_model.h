@@ -10,7 +10,7 @@ namespace kr::fuzz {
 
 // A value read by our reader as nlohmann's parser would hold it: of members with the same name the last
 // wins, as it does there and in JavaScript.
-nlohmann::json as_nlohmann(json_ref value);
+nlohmann::json as_nlohmann(json_view value);
 
 // Whether two values are equal, numbers by value whether they were read as integers or as doubles;
 // members in any order.

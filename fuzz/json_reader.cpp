@@ -22,12 +22,12 @@ struct handed_member {
     std::string json;
 };
 
-void check_members(const std::string& text, kr::json_ref root) {
+void check_members(const std::string& text, kr::json_view root) {
     std::vector<handed_member> handed;
     std::string error;
     const bool ok = kr::read_json_members(
         text,
-        [&](std::string_view key, kr::json_ref value) {
+        [&](std::string_view key, kr::json_view value) {
             handed.push_back({std::string(key), kr::to_json(value)});
         },
         [&] { handed.clear(); }, &error, max_depth);
@@ -40,7 +40,7 @@ void check_members(const std::string& text, kr::json_ref root) {
     for (std::size_t i = 0; i < handed.size(); ++i) {
         const bool object = root.is_object();
         const std::string key = object ? std::string(root.member(i).key) : std::string();
-        const kr::json_ref value = object ? root.member(i).value : root.at(i);
+        const kr::json_view value = object ? root.member(i).value : root.at(i);
         kr::fuzz::require(handed[i].key == key, "read_json_members keeps member names and order", key);
         kr::fuzz::require(handed[i].json == kr::to_json(value), "read_json_members reads the same values",
                           handed[i].json);
@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      : nlohmann::json(nlohmann::json::value_t::discarded);
 
     if (!read.ok()) {
-        check_members(text, kr::json_ref());
+        check_members(text, kr::json_view());
         // Deep nesting is the one refusal of a text that is valid JSON.
         kr::fuzz::require(other.is_discarded() || kr::fuzz::nesting(other) > max_depth,
                           "read_json refuses only what is not JSON", read.error());
         return 0;
     }
     kr::fuzz::require(!other.is_discarded(), "read_json accepts only JSON", text);
-    const kr::json_ref root = read.document().root();
+    const kr::json_view root = read.document().root();
     const nlohmann::json ours = kr::fuzz::as_nlohmann(root);
     kr::fuzz::require(kr::fuzz::same_value(ours, other), "read_json reads the values nlohmann reads",
                       ours.dump() + " vs " + other.dump());

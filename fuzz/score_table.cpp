@@ -23,12 +23,12 @@ struct record {
 
 // The records of a table read whole: every member (or element) that is an object with a text
 // "userName" and an int32 "userScore".
-std::vector<record> records_of(kr::json_ref table) {
+std::vector<record> records_of(kr::json_view table) {
     std::vector<record> out;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const kr::json_ref value = table.is_object() ? table.member(i).value : table.at(i);
-        const std::optional<kr::json_ref> name = value.find("userName");
-        const std::optional<kr::json_ref> score = value.find("userScore");
+        const kr::json_view value = table.is_object() ? table.member(i).value : table.at(i);
+        const std::optional<kr::json_view> name = value.find("userName");
+        const std::optional<kr::json_view> score = value.find("userScore");
         if (name && name->is_string() && score && score->is_integer() &&
             score->as_int() >= std::numeric_limits<std::int32_t>::min() &&
             score->as_int() <= std::numeric_limits<std::int32_t>::max()) {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
 
     kr::json_read_result whole = kr::read_json(body);
-    const kr::json_ref table = whole.document().root();
+    const kr::json_view table = whole.document().root();
     kr::fuzz::require(ok == (whole.ok() && (table.is_object() || table.is_array())),
                       "a body is a table exactly when it is a JSON object or array", whole.error());
     if (!ok) {

@@ -6,9 +6,9 @@
 
 namespace kr {
 
-std::optional<catatan_skor> baca_rekaman(json_ref rekaman) {
-    const std::optional<json_ref> nama = rekaman.find("userName");
-    const std::optional<json_ref> skor = rekaman.find("userScore");
+std::optional<catatan_skor> baca_rekaman(json_view rekaman) {
+    const std::optional<json_view> nama = rekaman.find("userName");
+    const std::optional<json_view> skor = rekaman.find("userScore");
     if (!nama || !nama->is_string() || !skor || !skor->is_integer()) {
         return std::nullopt;
     }
@@ -57,7 +57,7 @@ bool catatan_terpilih::baca(std::string isi) {
     std::map<std::string, skor_tersimpan, urutan_kunci> baru;
     const bool ok = read_json_members(
         std::move(isi),
-        [&](std::string_view kunci, json_ref rekaman) {
+        [&](std::string_view kunci, json_view rekaman) {
             const std::string nama_kunci = larik ? std::to_string(indeks) : std::string(kunci);
             ++indeks;
             if (std::optional<catatan_skor> c = baca_rekaman(rekaman)) {

@@ -22,7 +22,7 @@ struct catatan_skor {
 
 // A record as the table holds it, when it can be shown: a text "userName" and a "userScore" that is a
 // 32-bit integer.
-std::optional<catatan_skor> baca_rekaman(json_ref rekaman);
+std::optional<catatan_skor> baca_rekaman(json_view rekaman);
 
 // Reads a table body record by record and hands `terima` the records in the order of the body: the
 // members of an object (their names, the player names used as keys, are not used), or the elements of an
@@ -36,7 +36,7 @@ std::optional<catatan_skor> baca_rekaman(json_ref rekaman);
 template <class F, class G> bool baca_catatan(std::string isi, F&& terima, G&& mulai_lagi) {
     return read_json_members(
         std::move(isi),
-        [&terima](std::string_view, json_ref rekaman) {
+        [&terima](std::string_view, json_view rekaman) {
             if (std::optional<catatan_skor> c = baca_rekaman(rekaman)) {
                 terima(*c);
             }

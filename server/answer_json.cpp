@@ -13,16 +13,16 @@ class answer_writer {
   public:
     explicit answer_writer(bool pretty) : pretty_(pretty) {}
 
-    void write(json_ref value) {
+    void write(json_view value) {
         if (value.is_object()) {
-            std::vector<json_ref> slots;
+            std::vector<json_view> slots;
             if (as_array(value, slots)) {
                 write_array(slots);
             } else {
                 write_object(value);
             }
         } else if (value.is_array()) {
-            std::vector<json_ref> slots;
+            std::vector<json_view> slots;
             for (std::size_t i = 0; i < value.size(); ++i) {
                 slots.push_back(value.at(i));
             }
@@ -35,7 +35,7 @@ class answer_writer {
     std::string take() { return std::move(out_); }
 
   private:
-    static bool as_array(json_ref object, std::vector<json_ref>& slots) {
+    static bool as_array(json_view object, std::vector<json_view>& slots) {
         std::size_t count = object.size();
         if (count == 0) {
             return false;
@@ -51,7 +51,7 @@ class answer_writer {
         if (2 * static_cast<std::int64_t>(count) <= largest + 1) {
             return false;
         }
-        slots.assign(static_cast<std::size_t>(largest + 1), json_ref());
+        slots.assign(static_cast<std::size_t>(largest + 1), json_view());
         for (json_member m : object.members()) {
             slots[static_cast<std::size_t>(*integer_key(m.key))] = m.value;
         }
@@ -65,7 +65,7 @@ class answer_writer {
         }
     }
 
-    void write_array(const std::vector<json_ref>& slots) {
+    void write_array(const std::vector<json_view>& slots) {
         out_.push_back('[');
         ++depth_;
         for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -80,7 +80,7 @@ class answer_writer {
         out_.push_back(']');
     }
 
-    void write_object(json_ref object) {
+    void write_object(json_view object) {
         out_.push_back('{');
         ++depth_;
         bool first = true;
@@ -106,7 +106,7 @@ class answer_writer {
 
 } // namespace
 
-std::string firebase_json(json_ref value, bool pretty) {
+std::string firebase_json(json_view value, bool pretty) {
     answer_writer writer(pretty);
     writer.write(value);
     return writer.take();

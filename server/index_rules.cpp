@@ -21,7 +21,7 @@ bool add_child(std::string_view name, const tree_path& location, std::vector<ind
     return true;
 }
 
-std::string walk(json_ref node, tree_path& location, std::vector<index_rule>& out) {
+std::string walk(json_view node, tree_path& location, std::vector<index_rule>& out) {
     for (json_member m : node.members()) {
         if (m.key == ".indexOn") {
             bool ok = true;
@@ -61,7 +61,7 @@ std::string read_index_rules(std::string text, std::vector<index_rule>& out) {
     if (!read.ok()) {
         return "the rules are not JSON: " + read.error();
     }
-    std::optional<json_ref> rules = read.document().root().find("rules");
+    std::optional<json_view> rules = read.document().root().find("rules");
     if (!rules || !rules->is_object()) {
         return "the rules need a top-level \"rules\" object";
     }

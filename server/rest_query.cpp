@@ -14,7 +14,7 @@ bool is_primitive(std::string_view json) {
     if (!read.ok()) {
         return false;
     }
-    json_ref value = read.document().root();
+    json_view value = read.document().root();
     return !value.is_array() && !value.is_object();
 }
 

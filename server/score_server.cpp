@@ -189,10 +189,10 @@ class server_values {
   public:
     explicit server_values(std::int64_t now) : now_(now) {}
 
-    bool write(json_ref value) {
+    bool write(json_view value) {
         if (value.is_object()) {
             if (value.size() == 1 && value.member(0).key == ".sv") {
-                json_ref what = value.member(0).value;
+                json_view what = value.member(0).value;
                 if (!what.is_string() || what.as_string() != "timestamp") {
                     error = "Invalid data; the server value " + to_json(what) + " is not supported.";
                     return false;
@@ -289,7 +289,7 @@ class score_routes : public http_routes {
             return shaped(store_.read(target.path, target.query, wants_etag(head)), target.query);
         }
         if (method == "DELETE") {
-            return write(head, target, {write_part{target.path, json_ref()}});
+            return write(head, target, {write_part{target.path, json_view()}});
         }
         return std::nullopt;
     }
@@ -301,7 +301,7 @@ class score_routes : public http_routes {
         if (!body.error.empty()) {
             return answer_error(400, body.error);
         }
-        json_ref value = body.read.document().root();
+        json_view value = body.read.document().root();
         if (method == "POST") {
             std::string name = push_ids_.next(now_ms());
             tree_path path = target.path;
@@ -351,7 +351,7 @@ class score_routes : public http_routes {
     }
 
     // A multi-location update: each member's key is a path below the target, written as one.
-    http_answer patch(const http_head& head, const rest_target& target, json_ref value) {
+    http_answer patch(const http_head& head, const rest_target& target, json_view value) {
         if (!value.is_object()) {
             return answer_error(400, "Invalid data; couldn't parse JSON object.");
         }

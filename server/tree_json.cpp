@@ -19,7 +19,7 @@ struct data_checker {
     std::size_t bytes = 0;
     std::string error;
 
-    bool child(std::string_view key, json_ref value) {
+    bool child(std::string_view key, json_view value) {
         if (!valid_key(key)) {
             error = "Invalid data; key \"" + shown_key(key) +
                     "\" is not allowed: keys must not be empty or contain \".\", \"$\", \"#\", \"[\", \"]\", "
@@ -44,7 +44,7 @@ struct data_checker {
         return ok;
     }
 
-    bool check(json_ref value) {
+    bool check(json_view value) {
         if (value.is_object()) {
             for (json_member m : value.members()) {
                 if (!child(m.key, m.value)) {
@@ -64,7 +64,7 @@ struct data_checker {
     }
 };
 
-void append_leaf_json(std::string& out, json_ref value) {
+void append_leaf_json(std::string& out, json_view value) {
     json_writer w;
     w.value(value);
     out = w.take();
@@ -74,7 +74,7 @@ class leaf_walker {
   public:
     explicit leaf_walker(const leaf_handler& leaf) : leaf_(leaf) {}
 
-    bool walk(json_ref value, std::string& path) {
+    bool walk(json_view value, std::string& path) {
         switch (value.kind()) {
         case json_kind::null:
             return true;
@@ -116,7 +116,7 @@ class leaf_walker {
 
 } // namespace
 
-std::string check_data(json_ref value, const tree_path& path) {
+std::string check_data(json_view value, const tree_path& path) {
     data_checker checker;
     checker.depth = path.size();
     checker.bytes = path_bytes(path);
@@ -124,7 +124,7 @@ std::string check_data(json_ref value, const tree_path& path) {
     return checker.error;
 }
 
-bool for_each_leaf(json_ref value, std::string prefix, const leaf_handler& leaf) {
+bool for_each_leaf(json_view value, std::string prefix, const leaf_handler& leaf) {
     return leaf_walker(leaf).walk(value, prefix);
 }
 

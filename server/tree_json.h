@@ -15,12 +15,12 @@ namespace kr {
 
 // What a body may not hold, as an error text to answer, or "" when it may be stored under path: keys that
 // break valid_key(), paths deeper than max_path_depth or longer than max_path_bytes.
-std::string check_data(json_ref value, const tree_path& path);
+std::string check_data(json_view value, const tree_path& path);
 
 // Calls leaf(encoded path, value as JSON) for every leaf of value, with prefix (an encoded path) before
 // each path. Arrays become objects keyed "0", "1", ...; nulls and empty objects or arrays store nothing.
 using leaf_handler = std::function<bool(std::string_view encoded_path, std::string_view value_json)>;
-bool for_each_leaf(json_ref value, std::string prefix, const leaf_handler& leaf);
+bool for_each_leaf(json_view value, std::string prefix, const leaf_handler& leaf);
 
 // Builds the JSON of a subtree from its leaves, given in encoded-path order with the subtree's own
 // encoded path removed from the front: members come out in the tree's order, "null" when there are no

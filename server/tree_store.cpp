@@ -341,7 +341,7 @@ struct tree_store::connection {
     }
 
     // One write inside the open transaction; its changes stay only if the answer is ok.
-    store_answer apply(const tree_path& path, json_ref value, const std::vector<index_rule>& indexes) {
+    store_answer apply(const tree_path& path, json_view value, const std::vector<index_rule>& indexes) {
         std::vector<index_change> changes;
         if (!changes_before(indexes, path, changes)) {
             return failure(db, "index read failed");
@@ -730,7 +730,7 @@ store_answer tree_store::answer_query(connection& reader, const tree_path& path,
     return answer;
 }
 
-store_answer tree_store::write(const tree_path& path, json_ref value) {
+store_answer tree_store::write(const tree_path& path, json_view value) {
     return write(path, {write_part{path, value}}, write_options{});
 }
 

@@ -44,7 +44,7 @@ struct store_answer {
 // One of the writes that a request makes together: value (null removes) at path.
 struct write_part {
     tree_path path;
-    json_ref value;
+    json_view value;
 };
 
 struct write_options {
@@ -97,7 +97,7 @@ class tree_store {
     store_answer read(const tree_path& path, const rest_query& query = {}, bool want_etag = false);
     // Replaces the subtree at path with value (null or empty removes it, with any parent left empty);
     // answers the value as stored. The value must have passed check_data().
-    store_answer write(const tree_path& path, json_ref value);
+    store_answer write(const tree_path& path, json_view value);
     // Makes every part's write in one step, or none of them: with options.if_match only when the value
     // at path still has that ETag. The indexes change in the same transaction.
     store_answer write(const tree_path& path, std::vector<write_part> parts, write_options options);

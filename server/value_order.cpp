@@ -25,7 +25,7 @@ void append_number(std::string& out, double number) {
 
 } // namespace
 
-std::string value_order_key(json_ref value) {
+std::string value_order_key(json_view value) {
     std::string out;
     switch (value.kind()) {
     case json_kind::null:

@@ -99,10 +99,10 @@ class panel_uji {
 // insertion sort of the whole lists, then the rows from their head.
 void baca_cara_lama(std::string isi, get_highscore& panel) {
     json_read_result baca = read_json(std::move(isi));
-    const json_ref tabel = baca.document().root();
+    const json_view tabel = baca.document().root();
     std::vector<catatan_skor> semua(tabel.size());
     for (std::size_t i = 0; i < tabel.size(); ++i) {
-        const json_ref rekaman = tabel.member(i).value;
+        const json_view rekaman = tabel.member(i).value;
         semua[i] = {rekaman.find("userName")->as_string(),
                     static_cast<std::int32_t>(rekaman.find("userScore")->as_int())};
     }
@@ -148,7 +148,7 @@ void hanya_pembaca(benchmark::State& state) {
         state.ResumeTiming();
         std::size_t jumlah = 0;
         const bool ok = read_json_members(
-            std::move(diterima), [&jumlah](std::string_view, json_ref rekaman) { jumlah += rekaman.size(); },
+            std::move(diterima), [&jumlah](std::string_view, json_view rekaman) { jumlah += rekaman.size(); },
             [&jumlah] { jumlah = 0; }, nullptr);
         benchmark::DoNotOptimize(jumlah);
         if (!ok) {

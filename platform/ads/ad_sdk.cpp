@@ -86,12 +86,12 @@ binding ad_sdk::press_binding(component& button, std::uint64_t ad_id, picture_ac
     binding b;
     b.target = &button;
     b.op = &press_op_;
-    b.argument.value = json::array({ad_id, static_cast<int>(action)});
+    b.argument.value = json_tree::array({ad_id, static_cast<int>(action)});
     return b;
 }
 
 void ad_sdk::pressed(const op_argument& argument) {
-    const json& v = argument.value;
+    const json_tree& v = argument.value;
     if (!v.is_array() || v.size() != 2) {
         return;
     }

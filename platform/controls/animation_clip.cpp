@@ -9,13 +9,13 @@ namespace kr {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using json_tree = nlohmann::ordered_json;
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
     throw animation_error(where + ": " + what);
 }
 
-const json& member(const json& obj, const char* name, const std::string& where) {
+const json_tree& member(const json_tree& obj, const char* name, const std::string& where) {
     const auto it = obj.find(name);
     if (it == obj.end()) {
         fail(where, std::string("expected the member \"") + name + "\"");
@@ -23,14 +23,14 @@ const json& member(const json& obj, const char* name, const std::string& where) 
     return *it;
 }
 
-float number(const json& j, const std::string& where) {
+float number(const json_tree& j, const std::string& where) {
     if (!j.is_number() || !std::isfinite(j.get<double>())) {
         fail(where, "expected a number");
     }
     return j.get<float>();
 }
 
-track_property property_of(const json& j, const std::string& where) {
+track_property property_of(const json_tree& j, const std::string& where) {
     static const std::pair<const char*, track_property> names[] = {{"position", track_property::position},
                                                                    {"scale", track_property::scale},
                                                                    {"color", track_property::color},
@@ -62,7 +62,7 @@ bool width_allowed(track_property p, std::size_t n) {
     return false;
 }
 
-track_key read_key(const json& j, track_property p, const std::string& where) {
+track_key read_key(const json_tree& j, track_property p, const std::string& where) {
     if (!j.is_array() || j.size() < 2) {
         fail(where, "expected a key [time, value…]");
     }
@@ -89,7 +89,7 @@ track_key read_key(const json& j, track_property p, const std::string& where) {
     return k;
 }
 
-animation_track read_track(const json& j, const std::string& where) {
+animation_track read_track(const json_tree& j, const std::string& where) {
     if (!j.is_object()) {
         fail(where, "expected a track {\"path\", \"property\", \"keys\"}");
     }
@@ -101,7 +101,7 @@ animation_track read_track(const json& j, const std::string& where) {
         t.path = it->get<std::string>();
     }
     t.property = property_of(member(j, "property", where), where + ".property");
-    const json& keys = member(j, "keys", where);
+    const json_tree& keys = member(j, "keys", where);
     if (!keys.is_array() || keys.empty()) {
         fail(where + ".keys", "expected a list of keys");
     }
@@ -122,7 +122,7 @@ animation_track read_track(const json& j, const std::string& where) {
     return t;
 }
 
-animation_event read_event(const json& j, const std::string& where) {
+animation_event read_event(const json_tree& j, const std::string& where) {
     if (!j.is_object()) {
         fail(where, "expected an event {\"time\", \"component\", \"operation\"}");
     }
@@ -131,8 +131,8 @@ animation_event read_event(const json& j, const std::string& where) {
     if (const auto it = j.find("path"); it != j.end() && it->is_string()) {
         e.path = it->get<std::string>();
     }
-    const json& c = member(j, "component", where);
-    const json& op = member(j, "operation", where);
+    const json_tree& c = member(j, "component", where);
+    const json_tree& op = member(j, "operation", where);
     if (!c.is_string() || !op.is_string()) {
         fail(where, "expected texts for \"component\" and \"operation\"");
     }
@@ -162,28 +162,28 @@ const animation_state* animation_clip::find(std::string_view name) const {
 }
 
 animation_clip parse_animation(std::string_view text) {
-    json doc;
+    json_tree doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+        doc = json_tree::parse(text);
+    } catch (const json_tree::parse_error& e) {
         fail("the file", std::string("not JSON (") + e.what() + ")");
     }
     if (!doc.is_object()) {
         fail("the file", "expected an object with \"states\"");
     }
-    const json& states = member(doc, "states", "the file");
+    const json_tree& states = member(doc, "states", "the file");
     if (!states.is_array()) {
         fail("states", "expected a list of states");
     }
     animation_clip clip;
     for (std::size_t i = 0; i < states.size(); ++i) {
         const std::string where = "states[" + std::to_string(i) + "]";
-        const json& s = states[i];
+        const json_tree& s = states[i];
         if (!s.is_object()) {
             fail(where, "expected a state {\"name\", \"tracks\"}");
         }
         animation_state state;
-        const json& name = member(s, "name", where);
+        const json_tree& name = member(s, "name", where);
         if (!name.is_string()) {
             fail(where + ".name", "expected a text");
         }

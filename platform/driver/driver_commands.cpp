@@ -268,8 +268,8 @@ answer call(test_driver& d, std::string_view args) {
     op_argument arg;
     if (!raw.empty()) {
         try {
-            arg.value = json::parse(raw);
-        } catch (const json::parse_error&) {
+            arg.value = json_tree::parse(raw);
+        } catch (const json_tree::parse_error&) {
             fail("the argument is not JSON: " + std::string(raw));
         }
     }
@@ -300,7 +300,7 @@ answer get(test_driver& d, std::string_view args) {
 }
 
 answer text(test_driver& d, std::string_view args) {
-    return {line_of(json(text_at(d.need(trim(args)))))};
+    return {line_of(json_tree(text_at(d.need(trim(args)))))};
 }
 
 answer expect(test_driver& d, std::string_view args) {
@@ -308,8 +308,8 @@ answer expect(test_driver& d, std::string_view args) {
     const std::string found = text_at(d.need(path));
     const std::string_view want = rest_text(args);
     if (found != want) {
-        return {"expected " + line_of(json(std::string(want))) + " at " + std::string(path) + ", found " +
-                    line_of(json(found)),
+        return {"expected " + line_of(json_tree(std::string(want))) + " at " + std::string(path) +
+                    ", found " + line_of(json_tree(found)),
                 true};
     }
     return ok;
@@ -347,7 +347,7 @@ answer dump(test_driver& d, std::string_view args) {
 }
 
 answer scene(test_driver& d, std::string_view) {
-    return {line_of(json(d.runtime().scene_name()))};
+    return {line_of(json_tree(d.runtime().scene_name()))};
 }
 
 answer settings(test_driver& d, std::string_view) {

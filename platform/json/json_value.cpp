@@ -15,7 +15,7 @@ double double_of(std::uint64_t bits) {
 
 } // namespace
 
-std::int64_t json_ref::as_int() const {
+std::int64_t json_view::as_int() const {
     std::uint64_t n = node();
     switch (json_node::tag_of(n)) {
     case json_node::small_int_tag:
@@ -41,7 +41,7 @@ std::int64_t json_ref::as_int() const {
     }
 }
 
-double json_ref::as_double() const {
+double json_view::as_double() const {
     std::uint64_t n = node();
     switch (json_node::tag_of(n)) {
     case json_node::small_int_tag:

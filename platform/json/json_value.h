@@ -19,10 +19,10 @@ namespace kr {
 //
 //     json_read_result read = read_json(std::move(body));
 //     if (!read.ok()) { /* read.error() says what is wrong */ }
-//     json_ref table = read.document().root();
+//     json_view table = read.document().root();
 //     for (json_member record : table.members()) {      // or table.size() and table.member(i)
-//         std::optional<json_ref> name = record.value.find("userName");
-//         std::optional<json_ref> score = record.value.find("userScore");
+//         std::optional<json_view> name = record.value.find("userName");
+//         std::optional<json_view> score = record.value.find("userScore");
 //         if (name && name->is_string() && score && score->is_integer()) { ... name->as_string() ... }
 //     }
 //
@@ -40,10 +40,10 @@ enum class json_kind : std::uint8_t { null, boolean, integer, floating, string, 
 class json_document;
 struct json_member;
 
-class json_ref {
+class json_view {
   public:
-    json_ref() = default;
-    json_ref(const json_document* document, std::uint32_t index) : document_(document), index_(index) {}
+    json_view() = default;
+    json_view(const json_document* document, std::uint32_t index) : document_(document), index_(index) {}
 
     json_kind kind() const;
     bool is_null() const { return kind() == json_kind::null; }
@@ -63,11 +63,11 @@ class json_ref {
     // Elements of an array or members of an object; 0 for anything else.
     std::size_t size() const;
     // Element i of an array (i < size()).
-    json_ref at(std::size_t i) const;
+    json_view at(std::size_t i) const;
     // Member i of an object (i < size()).
     json_member member(std::size_t i) const;
     // The first member with this name, searched in document order.
-    std::optional<json_ref> find(std::string_view key) const;
+    std::optional<json_view> find(std::string_view key) const;
 
     class member_range;
     member_range members() const;
@@ -80,16 +80,16 @@ class json_ref {
 
 struct json_member {
     std::string_view key;
-    json_ref value;
+    json_view value;
 };
 
 class json_document {
   public:
     json_document() = default;
-    json_ref root() const { return json_ref(this, root_); }
+    json_view root() const { return json_view(this, root_); }
 
   private:
-    friend class json_ref;
+    friend class json_view;
     friend class json_builder;
 
     std::string_view text_at(std::uint32_t offset, std::uint32_t length) const {
@@ -137,7 +137,7 @@ constexpr std::size_t json_read_padding = 64;
 json_read_result read_json(std::string text, std::size_t max_depth = 512);
 
 // Receives one member of a top-level object (its key) or one element of a top-level array (an empty key).
-using json_member_handler = std::function<void(std::string_view key, json_ref value)>;
+using json_member_handler = std::function<void(std::string_view key, json_view value)>;
 // Told to forget every member handed over so far: they are handed over again, from the first.
 using json_restart_handler = std::function<void()>;
 
@@ -152,8 +152,8 @@ using json_restart_handler = std::function<void()>;
 // the text: then `start_over` is called, the text is read whole and its members are handed over again
 // from the first. A caller keeps nothing of what it was handed before that call.
 //
-//     bool ok = read_json_members(std::move(body), [&](std::string_view key, json_ref record) {
-//         std::optional<json_ref> name = record.find("name");
+//     bool ok = read_json_members(std::move(body), [&](std::string_view key, json_view record) {
+//         std::optional<json_view> name = record.find("name");
 //         if (name && name->is_string()) { names.emplace_back(name->as_string()); }  // copied
 //     }, [&] { names.clear(); }, &error);
 //
@@ -209,11 +209,11 @@ inline std::int64_t small_int_of(std::uint64_t node) {
 }
 } // namespace json_node
 
-inline std::uint64_t json_ref::node() const {
+inline std::uint64_t json_view::node() const {
     return document_ ? document_->nodes_[index_] : 0;
 }
 
-inline json_kind json_ref::kind() const {
+inline json_kind json_view::kind() const {
     switch (json_node::tag_of(node())) {
     case json_node::bool_tag:
         return json_kind::boolean;
@@ -233,12 +233,12 @@ inline json_kind json_ref::kind() const {
     }
 }
 
-inline bool json_ref::as_bool() const {
+inline bool json_view::as_bool() const {
     std::uint64_t n = node();
     return json_node::tag_of(n) == json_node::bool_tag && (n & json_node::payload_mask) != 0;
 }
 
-inline std::string_view json_ref::as_string() const {
+inline std::string_view json_view::as_string() const {
     std::uint64_t n = node();
     if (json_node::tag_of(n) != json_node::string_tag) {
         return {};
@@ -246,24 +246,24 @@ inline std::string_view json_ref::as_string() const {
     return document_->text_at(json_node::low_of(n), json_node::length_of(n));
 }
 
-inline std::size_t json_ref::size() const {
+inline std::size_t json_view::size() const {
     std::uint64_t n = node();
     std::uint64_t t = json_node::tag_of(n);
     return (t == json_node::array_tag || t == json_node::object_tag) ? json_node::length_of(n) : 0;
 }
 
-inline json_ref json_ref::at(std::size_t i) const {
-    return json_ref(document_, json_node::low_of(node()) + static_cast<std::uint32_t>(i));
+inline json_view json_view::at(std::size_t i) const {
+    return json_view(document_, json_node::low_of(node()) + static_cast<std::uint32_t>(i));
 }
 
-inline json_member json_ref::member(std::size_t i) const {
+inline json_member json_view::member(std::size_t i) const {
     std::uint32_t key_index = json_node::low_of(node()) + static_cast<std::uint32_t>(2 * i);
     std::uint64_t key = document_->nodes_[key_index];
     return json_member{document_->text_at(json_node::low_of(key), json_node::length_of(key)),
-                       json_ref(document_, key_index + 1)};
+                       json_view(document_, key_index + 1)};
 }
 
-inline std::optional<json_ref> json_ref::find(std::string_view key) const {
+inline std::optional<json_view> json_view::find(std::string_view key) const {
     if (!is_object()) {
         return std::nullopt;
     }
@@ -277,11 +277,11 @@ inline std::optional<json_ref> json_ref::find(std::string_view key) const {
     return std::nullopt;
 }
 
-class json_ref::member_range {
+class json_view::member_range {
   public:
     class iterator {
       public:
-        iterator(const json_ref* owner, std::size_t i) : owner_(owner), i_(i) {}
+        iterator(const json_view* owner, std::size_t i) : owner_(owner), i_(i) {}
         json_member operator*() const { return owner_->member(i_); }
         iterator& operator++() {
             ++i_;
@@ -290,18 +290,18 @@ class json_ref::member_range {
         bool operator==(const iterator& other) const { return i_ == other.i_; }
 
       private:
-        const json_ref* owner_ = nullptr;
+        const json_view* owner_ = nullptr;
         std::size_t i_ = 0;
     };
-    explicit member_range(json_ref owner) : owner_(owner) {}
+    explicit member_range(json_view owner) : owner_(owner) {}
     iterator begin() const { return iterator(&owner_, 0); }
     iterator end() const { return iterator(&owner_, owner_.is_object() ? owner_.size() : 0); }
 
   private:
-    json_ref owner_;
+    json_view owner_;
 };
 
-inline json_ref::member_range json_ref::members() const {
+inline json_view::member_range json_view::members() const {
     return member_range(*this);
 }
 

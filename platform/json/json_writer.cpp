@@ -197,7 +197,7 @@ json_writer& json_writer::null() {
     return *this;
 }
 
-json_writer& json_writer::value(json_ref value) {
+json_writer& json_writer::value(json_view value) {
     switch (value.kind()) {
     case json_kind::null:
         return null();
@@ -230,7 +230,7 @@ std::string json_writer::take() {
     return std::move(out_);
 }
 
-std::string to_json(json_ref value) {
+std::string to_json(json_view value) {
     return json_writer().value(value).take();
 }
 

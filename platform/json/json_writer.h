@@ -30,7 +30,7 @@ class json_writer {
     json_writer& boolean(bool value);
     json_writer& null();
     // A value read earlier, written back with its members in their order.
-    json_writer& value(json_ref value);
+    json_writer& value(json_view value);
 
     const std::string& text() const { return out_; }
     std::string take();
@@ -54,6 +54,6 @@ void append_json_string(std::string& out, std::string_view text);
 bool is_valid_utf8(std::string_view text);
 
 // A read value written back as compact JSON.
-std::string to_json(json_ref value);
+std::string to_json(json_view value);
 
 } // namespace kr

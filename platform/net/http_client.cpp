@@ -26,7 +26,7 @@ void init_curl_once() {
 std::string error_detail(const std::string& body) {
     json_read_result read = read_json(body);
     if (read.ok()) {
-        std::optional<json_ref> error = read.document().root().find("error");
+        std::optional<json_view> error = read.document().root().find("error");
         if (error && error->is_string()) {
             return std::string(error->as_string());
         }

@@ -4,7 +4,7 @@ namespace kr {
 
 namespace {
 
-json argument_of(const op_desc& op) {
+json_tree argument_of(const op_desc& op) {
     switch (op.arg) {
     case arg_kind::none:
         return nullptr;
@@ -26,14 +26,14 @@ json argument_of(const op_desc& op) {
 
 } // namespace
 
-json catalogue(const registry& types) {
-    json all = json::array();
+json_tree catalogue(const registry& types) {
+    json_tree all = json_tree::array();
     for (const component_type* t : types.all()) {
-        json fields = json::array();
+        json_tree fields = json_tree::array();
         for (const field_desc& f : t->fields) {
             fields.push_back({{"name", f.name}, {"kind", f.kind}});
         }
-        json operations = json::array();
+        json_tree operations = json_tree::array();
         for (const op_desc& op : t->ops) {
             operations.push_back({{"name", op.name}, {"argument", argument_of(op)}});
         }

@@ -9,6 +9,6 @@ namespace kr {
 // operations (name and the argument they take, null for none).
 //
 //     [{"type": "bgm", "file": "shell/bgm.h", "fields": [], "operations": []}, …]
-json catalogue(const registry& types);
+json_tree catalogue(const registry& types);
 
 } // namespace kr

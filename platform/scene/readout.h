@@ -11,10 +11,10 @@ template <class T> struct readout { T value{}; };
 template <class T> struct value_traits<readout<T>> {
     static constexpr bool reference = false;
     static std::string kind(const registry&) { return "nothing: the component sets this value itself"; }
-    static void read(const json&, readout<T>&, const value_context& ctx) {
+    static void read(const json_tree&, readout<T>&, const value_context& ctx) {
         throw value_error("expected " + kind(*ctx.types));
     }
-    static json write(const readout<T>& v) { return v.value; }
+    static json_tree write(const readout<T>& v) { return v.value; }
     static void copy(const readout<T>& from, readout<T>& to, const remap_fn&) { to = from; }
 };
 

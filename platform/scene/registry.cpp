@@ -79,7 +79,7 @@ const std::string& registered_name(const registry& types, std::type_index t) {
     return found == nullptr ? unknown : found->name;
 }
 
-bool fits_int32(const json& j) {
+bool fits_int32(const json_tree& j) {
     if (j.is_number_unsigned()) {
         return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
     }
@@ -90,7 +90,7 @@ bool fits_int32(const json& j) {
     return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
-bool fits_argument(arg_kind kind, const json& j) {
+bool fits_argument(arg_kind kind, const json_tree& j) {
     switch (kind) {
     case arg_kind::none:
         return j.is_null();
@@ -113,11 +113,11 @@ std::string object_path(const object* obj) {
     return obj == nullptr ? std::string("null") : obj->path();
 }
 
-json to_json_ref(const object* obj) {
-    return obj == nullptr ? json(nullptr) : json(obj->path());
+json_tree to_json_ref(const object* obj) {
+    return obj == nullptr ? json_tree(nullptr) : json_tree(obj->path());
 }
 
-object* resolve_ref(const json& j, const value_context& ctx) {
+object* resolve_ref(const json_tree& j, const value_context& ctx) {
     if (j.is_null()) {
         return nullptr;
     }
@@ -133,9 +133,9 @@ object* resolve_ref(const json& j, const value_context& ctx) {
 
 namespace {
 
-bool all_numbers(const json& j, std::size_t n) {
+bool all_numbers(const json_tree& j, std::size_t n) {
     return j.is_array() && j.size() == n &&
-           std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); });
+           std::all_of(j.begin(), j.end(), [](const json_tree& v) { return v.is_number(); });
 }
 
 int hex_value(char c) {
@@ -153,21 +153,21 @@ int hex_value(char c) {
 
 } // namespace
 
-void value_traits<vec2>::read(const json& j, vec2& out, const value_context& ctx) {
+void value_traits<vec2>::read(const json_tree& j, vec2& out, const value_context& ctx) {
     if (!all_numbers(j, 2)) {
         throw value_error("expected " + kind(*ctx.types));
     }
     out = {j[0].get<float>(), j[1].get<float>()};
 }
 
-void value_traits<vec3>::read(const json& j, vec3& out, const value_context& ctx) {
+void value_traits<vec3>::read(const json_tree& j, vec3& out, const value_context& ctx) {
     if (!all_numbers(j, 3)) {
         throw value_error("expected " + kind(*ctx.types));
     }
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
-void value_traits<color>::read(const json& j, color& out, const value_context& ctx) {
+void value_traits<color>::read(const json_tree& j, color& out, const value_context& ctx) {
     if (all_numbers(j, 4) || all_numbers(j, 3)) {
         out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
                j.size() == 4 ? j[3].get<float>() : 1.0f};
@@ -193,20 +193,20 @@ void value_traits<color>::read(const json& j, color& out, const value_context& c
     throw value_error("expected " + kind(*ctx.types));
 }
 
-json value_traits<color>::write(const color& v) {
+json_tree value_traits<color>::write(const color& v) {
     auto byte = [](float f) { return static_cast<unsigned>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
     char text[10];
     std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", byte(v.r), byte(v.g), byte(v.b), byte(v.a));
     return std::string(text);
 }
 
-void value_traits<event_bindings>::read(const json& j, event_bindings& out, const value_context& ctx) {
+void value_traits<event_bindings>::read(const json_tree& j, event_bindings& out, const value_context& ctx) {
     if (!j.is_array()) {
         throw value_error("expected " + kind(*ctx.types));
     }
     event_bindings result;
     for (std::size_t i = 0; i < j.size(); ++i) {
-        const json& b = j[i];
+        const json_tree& b = j[i];
         std::string at = "[";
         at += std::to_string(i);
         at += "]: ";
@@ -244,7 +244,7 @@ void value_traits<event_bindings>::read(const json& j, event_bindings& out, cons
                               "\"");
         }
         const bool has_arg = b.contains("argument");
-        const json arg = has_arg ? b["argument"] : json();
+        const json_tree arg = has_arg ? b["argument"] : json_tree();
         switch (made.op->arg) {
         case arg_kind::none:
             if (has_arg) {
@@ -281,13 +281,13 @@ void value_traits<event_bindings>::read(const json& j, event_bindings& out, cons
     out = std::move(result);
 }
 
-json value_traits<event_bindings>::write(const event_bindings& v) {
-    json a = json::array();
+json_tree value_traits<event_bindings>::write(const event_bindings& v) {
+    json_tree a = json_tree::array();
     for (const binding& b : v) {
-        json item = json::object();
-        item["target"] = b.target == nullptr ? json(nullptr) : to_json_ref(&b.target->owner());
-        item["component"] = b.target == nullptr ? json(nullptr) : json(b.target->type_name());
-        item["operation"] = b.op == nullptr ? json(nullptr) : json(b.op->name);
+        json_tree item = json_tree::object();
+        item["target"] = b.target == nullptr ? json_tree(nullptr) : to_json_ref(&b.target->owner());
+        item["component"] = b.target == nullptr ? json_tree(nullptr) : json_tree(b.target->type_name());
+        item["operation"] = b.op == nullptr ? json_tree(nullptr) : json_tree(b.op->name);
         if (b.op != nullptr && (b.op->arg == arg_kind::object_ref || b.op->arg == arg_kind::component_ref)) {
             item["argument"] = to_json_ref(b.argument.ref);
         } else if (!b.dynamic && b.op != nullptr && b.op->arg != arg_kind::none) {
@@ -328,7 +328,7 @@ void value_traits<event_bindings>::forget(event_bindings& v, const remap_fn& rem
     }
 }
 
-void invoke(const event_bindings& bindings, const json& event_value) {
+void invoke(const event_bindings& bindings, const json_tree& event_value) {
     // Copy: a bound operation may change the control that holds the list.
     const event_bindings calls = bindings;
     for (const binding& b : calls) {

@@ -22,7 +22,7 @@
 
 namespace kr {
 
-using json = nlohmann::ordered_json;
+using json_tree = nlohmann::ordered_json;
 
 class registry;
 struct op_desc;
@@ -41,7 +41,7 @@ using remap_fn = std::function<object*(object*)>;
 
 // The argument of an operation call: a plain value, or the object a reference names.
 struct op_argument {
-    json value;
+    json_tree value;
     object* ref = nullptr;
 };
 
@@ -55,14 +55,14 @@ struct binding {
 };
 using event_bindings = std::vector<binding>;
 // Calls every binding; `event_value` is passed to bindings without an argument of their own.
-void invoke(const event_bindings& bindings, const json& event_value = nullptr);
+void invoke(const event_bindings& bindings, const json_tree& event_value = nullptr);
 
 struct field_desc {
     std::string name;
     std::string kind;
     bool reference = false;
-    std::function<void(component&, const json&, const value_context&)> set;
-    std::function<json(const component&)> get;
+    std::function<void(component&, const json_tree&, const value_context&)> set;
+    std::function<json_tree(const component&)> get;
     std::function<void(const component&, component&, const remap_fn&)> copy;
     // For references: points the field away from destroyed objects (the remap answers null for them).
     std::function<void(component&, const remap_fn&)> forget;
@@ -97,34 +97,34 @@ struct component_type {
 // ---- value conversions for field types
 
 std::string object_path(const object* obj);
-json to_json_ref(const object* obj);
-object* resolve_ref(const json& j, const value_context& ctx);
+json_tree to_json_ref(const object* obj);
+object* resolve_ref(const json_tree& j, const value_context& ctx);
 const std::string& registered_name(const registry& types, std::type_index t);
 
 // Whether a JSON integer fits 32 bits (values beyond 63 bits are held unsigned, so both kinds are asked).
-bool fits_int32(const json& j);
+bool fits_int32(const json_tree& j);
 // Whether a JSON value can be passed to an operation that takes that kind of argument.
-bool fits_argument(arg_kind kind, const json& j);
+bool fits_argument(arg_kind kind, const json_tree& j);
 
 template <class T, class = void> struct value_traits;
 
 template <> struct value_traits<bool> {
     static constexpr bool reference = false;
     static std::string kind(const registry&) { return "a flag (true or false)"; }
-    static void read(const json& j, bool& out, const value_context& ctx) {
+    static void read(const json_tree& j, bool& out, const value_context& ctx) {
         if (!j.is_boolean()) {
             throw value_error("expected " + kind(*ctx.types));
         }
         out = j.get<bool>();
     }
-    static json write(const bool& v) { return v; }
+    static json_tree write(const bool& v) { return v; }
     static void copy(const bool& from, bool& to, const remap_fn&) { to = from; }
 };
 
 template <> struct value_traits<std::int32_t> {
     static constexpr bool reference = false;
     static std::string kind(const registry&) { return "a 32-bit integer"; }
-    static void read(const json& j, std::int32_t& out, const value_context& ctx) {
+    static void read(const json_tree& j, std::int32_t& out, const value_context& ctx) {
         if (!j.is_number_integer()) {
             throw value_error("expected " + kind(*ctx.types));
         }
@@ -133,33 +133,33 @@ template <> struct value_traits<std::int32_t> {
         }
         out = j.get<std::int32_t>();
     }
-    static json write(const std::int32_t& v) { return v; }
+    static json_tree write(const std::int32_t& v) { return v; }
     static void copy(const std::int32_t& from, std::int32_t& to, const remap_fn&) { to = from; }
 };
 
 template <> struct value_traits<float> {
     static constexpr bool reference = false;
     static std::string kind(const registry&) { return "a number"; }
-    static void read(const json& j, float& out, const value_context& ctx) {
+    static void read(const json_tree& j, float& out, const value_context& ctx) {
         if (!j.is_number()) {
             throw value_error("expected " + kind(*ctx.types));
         }
         out = j.get<float>();
     }
-    static json write(const float& v) { return v; }
+    static json_tree write(const float& v) { return v; }
     static void copy(const float& from, float& to, const remap_fn&) { to = from; }
 };
 
 template <> struct value_traits<std::string> {
     static constexpr bool reference = false;
     static std::string kind(const registry&) { return "a text"; }
-    static void read(const json& j, std::string& out, const value_context& ctx) {
+    static void read(const json_tree& j, std::string& out, const value_context& ctx) {
         if (!j.is_string()) {
             throw value_error("expected " + kind(*ctx.types));
         }
         out = j.get<std::string>();
     }
-    static json write(const std::string& v) { return v; }
+    static json_tree write(const std::string& v) { return v; }
     static void copy(const std::string& from, std::string& to, const remap_fn&) { to = from; }
 };
 
@@ -168,29 +168,29 @@ template <> struct value_traits<std::string> {
 template <> struct value_traits<routine_handle> {
     static constexpr bool reference = false;
     static std::string kind(const registry&) { return "a routine handle (null in a scene)"; }
-    static void read(const json& j, routine_handle& out, const value_context& ctx) {
+    static void read(const json_tree& j, routine_handle& out, const value_context& ctx) {
         if (!j.is_null()) {
             throw value_error("expected " + kind(*ctx.types));
         }
         out = {};
     }
-    static json write(const routine_handle& v) { return v ? json(v.id) : json(nullptr); }
+    static json_tree write(const routine_handle& v) { return v ? json_tree(v.id) : json_tree(nullptr); }
     static void copy(const routine_handle&, routine_handle& to, const remap_fn&) { to = {}; }
 };
 
 template <> struct value_traits<vec2> {
     static constexpr bool reference = false;
     static std::string kind(const registry&) { return "a vector [x, y]"; }
-    static void read(const json& j, vec2& out, const value_context& ctx);
-    static json write(const vec2& v) { return json::array({v.x, v.y}); }
+    static void read(const json_tree& j, vec2& out, const value_context& ctx);
+    static json_tree write(const vec2& v) { return json_tree::array({v.x, v.y}); }
     static void copy(const vec2& from, vec2& to, const remap_fn&) { to = from; }
 };
 
 template <> struct value_traits<vec3> {
     static constexpr bool reference = false;
     static std::string kind(const registry&) { return "a vector [x, y, z]"; }
-    static void read(const json& j, vec3& out, const value_context& ctx);
-    static json write(const vec3& v) { return json::array({v.x, v.y, v.z}); }
+    static void read(const json_tree& j, vec3& out, const value_context& ctx);
+    static json_tree write(const vec3& v) { return json_tree::array({v.x, v.y, v.z}); }
     static void copy(const vec3& from, vec3& to, const remap_fn&) { to = from; }
 };
 
@@ -199,16 +199,18 @@ template <> struct value_traits<color> {
     static std::string kind(const registry&) {
         return "a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1)";
     }
-    static void read(const json& j, color& out, const value_context& ctx);
-    static json write(const color& v);
+    static void read(const json_tree& j, color& out, const value_context& ctx);
+    static json_tree write(const color& v);
     static void copy(const color& from, color& to, const remap_fn&) { to = from; }
 };
 
 template <> struct value_traits<object*> {
     static constexpr bool reference = true;
     static std::string kind(const registry&) { return "a reference to an object (a path or null)"; }
-    static void read(const json& j, object*& out, const value_context& ctx) { out = resolve_ref(j, ctx); }
-    static json write(object* const& v) { return to_json_ref(v); }
+    static void read(const json_tree& j, object*& out, const value_context& ctx) {
+        out = resolve_ref(j, ctx);
+    }
+    static json_tree write(object* const& v) { return to_json_ref(v); }
     static void copy(object* const& from, object*& to, const remap_fn& remap) { to = remap(from); }
     static void forget(object*& v, const remap_fn& remap) { v = remap(v); }
 };
@@ -218,7 +220,7 @@ template <class T> struct value_traits<T*, std::enable_if_t<std::is_base_of_v<co
     static std::string kind(const registry& types) {
         return "a reference to an object with a " + registered_name(types, typeid(T));
     }
-    static void read(const json& j, T*& out, const value_context& ctx) {
+    static void read(const json_tree& j, T*& out, const value_context& ctx) {
         object* obj = resolve_ref(j, ctx);
         if (obj == nullptr) {
             out = nullptr;
@@ -229,7 +231,9 @@ template <class T> struct value_traits<T*, std::enable_if_t<std::is_base_of_v<co
             throw value_error("expected " + kind(*ctx.types) + ", but \"" + object_path(obj) + "\" has none");
         }
     }
-    static json write(T* const& v) { return v == nullptr ? json(nullptr) : to_json_ref(&v->owner()); }
+    static json_tree write(T* const& v) {
+        return v == nullptr ? json_tree(nullptr) : to_json_ref(&v->owner());
+    }
     static void copy(T* const& from, T*& to, const remap_fn& remap) {
         if (from == nullptr) {
             to = nullptr;
@@ -248,7 +252,7 @@ template <class T> struct value_traits<T*, std::enable_if_t<std::is_base_of_v<co
 template <class T> struct value_traits<std::vector<T>> {
     static constexpr bool reference = value_traits<T>::reference;
     static std::string kind(const registry& types) { return "a list of " + value_traits<T>::kind(types); }
-    static void read(const json& j, std::vector<T>& out, const value_context& ctx) {
+    static void read(const json_tree& j, std::vector<T>& out, const value_context& ctx) {
         if (!j.is_array()) {
             throw value_error("expected " + kind(*ctx.types));
         }
@@ -262,8 +266,8 @@ template <class T> struct value_traits<std::vector<T>> {
         }
         out = std::move(items);
     }
-    static json write(const std::vector<T>& v) {
-        json a = json::array();
+    static json_tree write(const std::vector<T>& v) {
+        json_tree a = json_tree::array();
         for (const auto& item : v) {
             a.push_back(value_traits<T>::write(item));
         }
@@ -290,8 +294,8 @@ template <> struct value_traits<event_bindings> {
         return "a list of bindings {\"target\": path, \"component\": type, \"operation\": name, "
                "\"argument\": value}";
     }
-    static void read(const json& j, event_bindings& out, const value_context& ctx);
-    static json write(const event_bindings& v);
+    static void read(const json_tree& j, event_bindings& out, const value_context& ctx);
+    static json_tree write(const event_bindings& v);
     static void copy(const event_bindings& from, event_bindings& to, const remap_fn& remap);
     static void forget(event_bindings& v, const remap_fn& remap);
 };
@@ -340,7 +344,7 @@ template <class C> class type_builder {
         f.name = std::move(name);
         f.kind = value_traits<V>::kind(types_);
         f.reference = value_traits<V>::reference;
-        f.set = [member](component& c, const json& j, const value_context& ctx) {
+        f.set = [member](component& c, const json_tree& j, const value_context& ctx) {
             value_traits<V>::read(j, static_cast<C&>(c).*member, ctx);
         };
         f.get = [member](const component& c) {
@@ -370,7 +374,7 @@ template <class C> class type_builder {
         }
         f.kind = kind;
         auto table = std::make_shared<std::vector<std::pair<std::string, E>>>(std::move(names));
-        f.set = [member, table, kind](component& c, const json& j, const value_context&) {
+        f.set = [member, table, kind](component& c, const json_tree& j, const value_context&) {
             if (j.is_string()) {
                 for (const auto& [n, v] : *table) {
                     if (n == j.get<std::string>()) {
@@ -381,7 +385,7 @@ template <class C> class type_builder {
             }
             throw value_error("expected " + kind);
         };
-        f.get = [member, table](const component& c) -> json {
+        f.get = [member, table](const component& c) -> json_tree {
             for (const auto& [n, v] : *table) {
                 if (v == static_cast<const C&>(c).*member) {
                     return n;

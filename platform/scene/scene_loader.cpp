@@ -12,7 +12,7 @@ namespace {
 struct deferred_field {
     component* target = nullptr;
     const field_desc* field = nullptr;
-    const json* value = nullptr;
+    const json_tree* value = nullptr;
     std::string place;
 };
 
@@ -49,8 +49,8 @@ class loader {
             fail("", "not valid JSON: a NUL byte (" + line_col(text, nul + 1) + ")");
         }
         try {
-            doc_ = json::parse(text.begin(), text.end());
-        } catch (const json::parse_error& e) {
+            doc_ = json_tree::parse(text.begin(), text.end());
+        } catch (const json_tree::parse_error& e) {
             fail("", std::string("not valid JSON: ") + e.what() + " (" + line_col(text, e.byte) + ")");
         }
         if (!doc_.is_object()) {
@@ -92,7 +92,7 @@ class loader {
         if (!doc_.contains(key)) {
             return;
         }
-        const json& list = doc_[key];
+        const json_tree& list = doc_[key];
         if (!list.is_array()) {
             fail(key, "expected a list of objects");
         }
@@ -106,7 +106,7 @@ class loader {
         }
     }
 
-    template <class T> T read_value(const json& j, const std::string& place) {
+    template <class T> T read_value(const json_tree& j, const std::string& place) {
         T value{};
         try {
             value_traits<T>::read(j, value, ctx_);
@@ -117,7 +117,7 @@ class loader {
     }
 
     // The object at `place`, `depth` objects down from the top-level one at `top`.
-    std::unique_ptr<object> read_object(const json& j, const std::string& place, const std::string& top,
+    std::unique_ptr<object> read_object(const json_tree& j, const std::string& place, const std::string& top,
                                         std::size_t depth) {
         if (depth > deepest_nesting) {
             fail(top, "objects nested more than " + std::to_string(deepest_nesting) + " deep");
@@ -159,7 +159,7 @@ class loader {
         }
         obj->set_raw_local_position(position);
         if (j.contains("components")) {
-            const json& list = j["components"];
+            const json_tree& list = j["components"];
             if (!list.is_array()) {
                 fail(here + ".components", "expected a list of components");
             }
@@ -168,7 +168,7 @@ class loader {
             }
         }
         if (j.contains("children")) {
-            const json& list = j["children"];
+            const json_tree& list = j["children"];
             if (!list.is_array()) {
                 fail(here + ".children", "expected a list of objects");
             }
@@ -180,15 +180,15 @@ class loader {
         return obj;
     }
 
-    vec3 read_vector(const json& v, const std::string& place, float z_default) {
+    vec3 read_vector(const json_tree& v, const std::string& place, float z_default) {
         if (!v.is_array() || (v.size() != 2 && v.size() != 3) ||
-            !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); })) {
+            !std::all_of(v.begin(), v.end(), [](const json_tree& n) { return n.is_number(); })) {
             fail(place, "expected a vector [x, y] or [x, y, z]");
         }
         return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : z_default};
     }
 
-    rect_transform read_rect(const json& v, const std::string& place) {
+    rect_transform read_rect(const json_tree& v, const std::string& place) {
         if (!v.is_object()) {
             fail(place, "expected {\"size\": [w, h], \"anchor\": …, \"pivot\": [x, y]}");
         }
@@ -232,7 +232,7 @@ class loader {
         return r;
     }
 
-    void read_component(object& obj, const json& j, const std::string& place) {
+    void read_component(object& obj, const json_tree& j, const std::string& place) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
             fail(place, "expected a component {\"type\": name, fields…}");
         }
@@ -263,7 +263,7 @@ class loader {
         }
     }
 
-    void set_field(component& c, const field_desc& f, const json& v, const std::string& place) {
+    void set_field(component& c, const field_desc& f, const json_tree& v, const std::string& place) {
         try {
             f.set(c, v, ctx_);
         } catch (const value_error& e) {
@@ -309,7 +309,7 @@ class loader {
 
     scene_runtime& runtime_;
     std::string source_;
-    json doc_;
+    json_tree doc_;
     value_context ctx_;
     scene_build build_;
     std::vector<deferred_field> deferred_;

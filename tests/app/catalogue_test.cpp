@@ -138,7 +138,7 @@ class catalogue_test : public ::testing::Test {
         all = catalogue(types);
     }
     registry types;
-    json all;
+    json_tree all;
 };
 
 TEST_F(catalogue_test, docs_scenes_md_documents_every_type_field_and_operation_the_registry_knows) {
@@ -151,7 +151,7 @@ TEST_F(catalogue_test, docs_scenes_md_documents_every_type_field_and_operation_t
             }
         }
     }
-    for (const json& t : all) {
+    for (const json_tree& t : all) {
         const std::string name = t["type"];
         ASSERT_TRUE(text_of.contains(name)) << "docs/scenes.md has no row for " << name;
         std::set<std::string> named;
@@ -159,7 +159,7 @@ TEST_F(catalogue_test, docs_scenes_md_documents_every_type_field_and_operation_t
             named.insert(m.name);
         }
         for (const char* part : {"fields", "operations"}) {
-            for (const json& member : t[part]) {
+            for (const json_tree& member : t[part]) {
                 EXPECT_TRUE(named.contains(member["name"].get<std::string>()))
                     << name << ": the " << part << " entry " << member["name"] << " is not documented";
             }
@@ -209,7 +209,7 @@ TEST_F(catalogue_test, every_type_is_declared_in_the_header_the_catalogue_names_
     const std::set<std::string> sharing = {"camera",      "canvas",      "input_field",      "event_trigger",
                                            "scroll_view", "grid_layout", "vertical_layout",  "image",
                                            "sprite",      "mesh",        "tukar_uang_lanjut"};
-    for (const json& t : all) {
+    for (const json_tree& t : all) {
         const std::string name = t["type"];
         const std::string file = t["file"];
         const std::string text = read(root / file);
@@ -230,7 +230,7 @@ TEST_F(catalogue_test, the_game_prints_the_catalogue) {
     for (std::string line = game.baris(); line != "]"; line = game.baris()) {
         printed += line + "\n";
     }
-    EXPECT_EQ(json::parse(printed + "]"), all);
+    EXPECT_EQ(json_tree::parse(printed + "]"), all);
     EXPECT_EQ(game.tunggu_selesai(), 0);
 }
 

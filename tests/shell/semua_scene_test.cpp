@@ -48,13 +48,13 @@ void kumpulkan_tujuan(const object& o, std::set<std::string>& tujuan) {
             continue;
         }
         for (const field_desc& f : c->type()->fields) {
-            const json value = f.get(*c);
+            const json_tree value = f.get(*c);
             if (!value.is_array()) {
                 continue;
             }
-            for (const json& item : value) {
-                if (item.is_object() && item.value("component", json()) == "open_scene" &&
-                    item.value("operation", json()) == "open_scene_baru") {
+            for (const json_tree& item : value) {
+                if (item.is_object() && item.value("component", json_tree()) == "open_scene" &&
+                    item.value("operation", json_tree()) == "open_scene_baru") {
                     tujuan.insert(item.value("argument", std::string()));
                 }
             }

@@ -56,7 +56,7 @@ void read_numbers(benchmark::State& state) {
         state.ResumeTiming();
         kr::json_read_result read = kr::read_json(std::move(copy));
         double sum = 0;
-        const kr::json_ref root = read.document().root();
+        const kr::json_view root = read.document().root();
         for (std::size_t i = 0; i < root.size(); ++i) {
             sum += root.at(i).as_double();
         }

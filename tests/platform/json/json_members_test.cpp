@@ -25,7 +25,7 @@ members_read read_members(const std::string& text, std::size_t max_depth = 512) 
     read.error = "not cleared";
     read.ok = read_json_members(
         text,
-        [&](std::string_view key, json_ref value) {
+        [&](std::string_view key, json_view value) {
             read.members.push_back(std::string(key) + "=" + to_json(value));
         },
         [&] {
@@ -98,7 +98,7 @@ TEST(json_members, a_large_table_gives_what_the_whole_document_holds_member_for_
 
         json_read_result whole = read_json(body);
         ASSERT_TRUE(whole.ok()) << whole.error();
-        const json_ref table = whole.document().root();
+        const json_view table = whole.document().root();
         std::vector<std::string> expected;
         for (std::size_t i = 0; i < table.size(); ++i) {
             expected.push_back(as_array
@@ -246,10 +246,10 @@ TEST(json_members, depth_counts_from_the_top_level_value_as_in_read_json) {
 
 TEST(json_members, the_error_may_be_left_unread) {
     int handed = 0;
-    EXPECT_TRUE(
-        read_json_members(R"({"a":1,"b":2})", [&](std::string_view, json_ref) { ++handed; }, [] {}, nullptr));
+    EXPECT_TRUE(read_json_members(R"({"a":1,"b":2})", [&](std::string_view, json_view) { ++handed; }, [] {},
+                                  nullptr));
     EXPECT_FALSE(
-        read_json_members(R"({"a":1,"b":})", [&](std::string_view, json_ref) { ++handed; }, [] {}, nullptr));
+        read_json_members(R"({"a":1,"b":})", [&](std::string_view, json_view) { ++handed; }, [] {}, nullptr));
     EXPECT_EQ(handed, 3);
 }
 

@@ -223,8 +223,8 @@ TEST(json_reader, numbers_read_as_the_nearest_double) {
         EXPECT_EQ(bits(listed.document().root().at(1).as_double()), bits(expected)) << text;
         double member = 1;
         ASSERT_TRUE(read_json_members(
-            "{\"waktu\":" + text + "}", [&](std::string_view, json_ref value) { member = value.as_double(); },
-            [] {}, nullptr))
+            "{\"waktu\":" + text + "}",
+            [&](std::string_view, json_view value) { member = value.as_double(); }, [] {}, nullptr))
             << text;
         EXPECT_EQ(bits(member), bits(expected)) << text;
         // The writer's text reads back as the same double.
@@ -265,7 +265,7 @@ TEST(json_reader, views_give_kinds_values_and_members) {
     json_read_result read = read_json(
         R"({"userName":"Budi","userScore":120,"f":2.75,"ok":true,"list":[3,"x"],"userName":"dup"})");
     ASSERT_TRUE(read.ok());
-    json_ref root = read.document().root();
+    json_view root = read.document().root();
     ASSERT_EQ(root.kind(), json_kind::object);
     ASSERT_EQ(root.size(), 5u);
     EXPECT_EQ(root.member(0).key, "userName");
@@ -278,7 +278,7 @@ TEST(json_reader, views_give_kinds_values_and_members) {
     EXPECT_TRUE(root.find("ok")->as_bool());
     EXPECT_FALSE(root.find("missing").has_value());
 
-    json_ref list = *root.find("list");
+    json_view list = *root.find("list");
     ASSERT_TRUE(list.is_array());
     EXPECT_EQ(list.size(), 2u);
     EXPECT_EQ(list.at(0).as_int(), 3);
@@ -287,7 +287,7 @@ TEST(json_reader, views_give_kinds_values_and_members) {
     EXPECT_EQ(list.members().begin(), list.members().end());
 
     // Asking for the wrong kind gives empty results rather than garbage.
-    json_ref name = *root.find("userName");
+    json_view name = *root.find("userName");
     EXPECT_EQ(name.as_int(), 0);
     EXPECT_FALSE(name.as_bool());
     EXPECT_EQ(name.size(), 0u);
@@ -314,7 +314,7 @@ TEST(json_reader, a_large_table_keeps_every_record_in_order_and_survives_a_move)
     json_read_result read = read_json(std::move(body));
     ASSERT_TRUE(read.ok()) << read.error();
     json_document document = std::move(read.document());
-    json_ref table = document.root();
+    json_view table = document.root();
     ASSERT_EQ(table.size(), 20000u);
     for (int i = 0; i < 20000; i += 997) {
         json_member record = table.member(static_cast<std::size_t>(i));
