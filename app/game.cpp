@@ -160,7 +160,7 @@ int game::run_window() {
                                    options_.fullscreen ? screen_mode::fullscreen : screen_mode::windowed};
     const std::unique_ptr<window> win = window::open(settings, assets_, error);
     if (!win) {
-        std::cerr << "kenal-rupiah: needs a display (or --headless)\n";
+        std::cerr << "kenal-rupiah: needs a display (or --headless): " << error << "\n";
         return 2;
     }
     std::unique_ptr<audio_output> audio = mixer_audio::open(assets_.file("sounds"));

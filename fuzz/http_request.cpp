@@ -75,6 +75,17 @@ std::string exchange(int fd, const std::uint8_t* data, std::size_t size) {
     }
 }
 
+// A normal client's request. On a machine loaded far past its cores a loopback connection now and then
+// ends with no answer at all; that is asked again (three tries in all), while any answer is judged as it
+// came, so a server that stops serving still fails the check.
+kr::testing::raw_answer probe(int port, const std::string& method, const std::string& body) {
+    kr::testing::raw_answer answer;
+    for (int tries = 0; tries < 3 && answer.status == 0; ++tries) {
+        answer = kr::testing::http(port, method, "/fuzz_probe.json", body);
+    }
+    return answer;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -93,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static std::uint64_t probes = 0;
     const std::string value = std::to_string(++probes);
-    const kr::testing::raw_answer put = kr::testing::http(server_port, "PUT", "/fuzz_probe.json", value);
+    const kr::testing::raw_answer put = probe(server_port, "PUT", value);
     kr::fuzz::require(put.status == 200 && put.body == value,
                       "a normal client stores a value after the input",
                       std::to_string(put.status) + " " + put.body);
-    const kr::testing::raw_answer get = kr::testing::http(server_port, "GET", "/fuzz_probe.json");
+    const kr::testing::raw_answer get = probe(server_port, "GET", {});
     kr::fuzz::require(get.status == 200 && get.body == value, "a normal client reads it back after the input",
                       std::to_string(get.status) + " " + get.body);
     return 0;

@@ -25,6 +25,10 @@ def game_states(root, play, game):
         ("hati_terakhir", lose[:4] + ["wait 0.1"]),
         ("akhir", lose),
         ("akhir_peringkat", lose + ["tap %s/hasil_akhir/panel_skor/tab_peringkat" % root, "wait 0.5"]),
+        # Saved under a name, which then stands among the names used before.
+        ("akhir_tersimpan", lose + ["type %s/hasil_akhir/panel_skor/simpan/kotak_nama/isian Budi" % root,
+                                    "tap %s/hasil_akhir/panel_skor/simpan/tombol_simpan" % root, "settle",
+                                    "wait 0.5"]),
     ]
 
 

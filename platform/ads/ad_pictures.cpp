@@ -22,8 +22,6 @@ constexpr color banner_slate{0.15f, 0.2f, 0.22f, 1.0f};
 constexpr color mark_red{0.78f, 0.16f, 0.16f, 1.0f};
 constexpr color mark_yellow{1.0f, 0.82f, 0.25f, 1.0f};
 constexpr color ink_dark{0.22f, 0.28f, 0.31f, 1.0f};
-constexpr color ink_grey{0.33f, 0.43f, 0.48f, 1.0f};
-constexpr color ink_light{0.69f, 0.75f, 0.77f, 1.0f};
 constexpr color white{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr color link_blue{0.12f, 0.53f, 0.9f, 1.0f};
 constexpr color close_red{0.9f, 0.22f, 0.21f, 1.0f};

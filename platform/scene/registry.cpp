@@ -30,8 +30,7 @@ const component_type* registry::find(std::string_view name) const {
     return it == by_name_.end() ? nullptr : it->second.get();
 }
 
-std::string header_beside(const std::source_location& where, const std::string& name) {
-    const std::string_view registering = where.file_name();
+std::string header_beside(std::string_view registering, const std::string& name) {
     const std::size_t slash = registering.rfind('/');
     return (slash == std::string_view::npos ? std::string() : std::string(registering.substr(0, slash + 1))) +
            name + ".h";

@@ -11,7 +11,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -430,15 +429,24 @@ template <class C> class type_builder {
 };
 
 // Every component type, by the name scene files use.
-// The header of a type registered at `where`: the one named after it in the registering file's folder.
-std::string header_beside(const std::source_location& where, const std::string& name);
+// The header of a type registered in `registering_file`: the one named after it in that file's folder.
+std::string header_beside(std::string_view registering_file, const std::string& name);
+
+// The source file that registers a type, taken where `registry::add` is called. (__builtin_FILE, which GCC
+// and clang both give, rather than std::source_location: the clang of the fuzz build has no
+// <source_location> with this standard library.) Explicit, so that a header named as a string literal
+// takes the other `add`.
+struct registered_in {
+    explicit registered_in(const char* path) : file(path) {}
+    const char* file;
+};
 
 class registry {
   public:
     // Registers C under `name`, declared in a header of that name beside the registering file.
     template <class C>
-    type_builder<C> add(std::string name, std::source_location where = std::source_location::current()) {
-        std::string file = header_beside(where, name);
+    type_builder<C> add(std::string name, registered_in where = registered_in(__builtin_FILE())) {
+        std::string file = header_beside(where.file, name);
         return add<C>(std::move(name), std::move(file));
     }
     // Registers C under `name`, declared in `file` (a path from the source root).

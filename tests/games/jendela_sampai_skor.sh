@@ -44,7 +44,9 @@ sampai_benar() {
 }
 
 # --- the X server, the score server and the game's window ------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$kerja/display" 2>"$kerja/xvfb.log" &
+# Without -noreset the server resets each time its last client leaves: a game connecting while a probe of
+# xdotool has just left would find no display.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$kerja/display" 2>"$kerja/xvfb.log" &
 pids+=($!)
 ada_display() { [[ -s $kerja/display ]] || { sleep 0.05; false; }; }
 sampai_benar ada_display || gagal "Xvfb did not start: $(cat "$kerja/xvfb.log")"

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -108,7 +109,8 @@ TEST_F(game_screen, a_screenshot_that_cannot_be_written_fails_the_script) {
 TEST_F(game_screen, without_a_display_the_game_says_so_in_one_line) {
     const outcome o = run("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, "kenal-rupiah: needs a display (or --headless)\n");
+    EXPECT_TRUE(o.err.starts_with("kenal-rupiah: needs a display (or --headless): ")) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
 }
 
 TEST_F(game_screen, a_window_shows_the_opening_and_saves_its_last_frame) {
