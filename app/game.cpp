@@ -89,13 +89,7 @@ std::string game::score_address() {
     if (set) {
         return alamat_dasar(*set);
     }
-    // One child's game sends a request now and then: two threads serve it, where a classroom server has 64.
-    score_server_ = std::make_unique<score_server>(score_server::settings{
-        .db_path = (data_dir_ / "skor.db").string(), .threads = 2, .move_broken_db_aside = true});
-    if (!score_server_->start()) {
-        log_line("scores", "no score server of its own: " + score_server_->error());
-        return {};
-    }
+    score_server_ = std::make_unique<own_score_server>(data_dir_);
     return score_server_->base_address();
 }
 
@@ -110,6 +104,16 @@ nlohmann::ordered_json game::settings_json() const {
         std::visit([&](const auto& v) { all[e.key] = v; }, e.value);
     }
     return all;
+}
+
+std::unique_ptr<test_driver> game::make_driver(std::istream& in, std::ostream& out, std::ostream& err,
+                                               std::string script) {
+    auto driver = std::make_unique<test_driver>(*runtime_, in, out, err, std::move(script));
+    driver->settings = [this] { return settings_json(); };
+    test_driver& d = *driver;
+    driver->add_command("recognise", recognise_command(recognizer_, [&d] { d.frames(1); }));
+    driver->add_command("spoken", spoken_command(voice_.get()));
+    return driver;
 }
 
 int game::run_headless() {
@@ -129,12 +133,10 @@ int game::run_headless() {
                 return 2;
             }
         }
-        test_driver driver(*runtime_, from_stdin ? std::cin : file, std::cout, std::cerr, *options_.script);
-        driver.settings = [this] { return settings_json(); };
-        driver.screenshot = screenshot;
-        driver.add_command("recognise", recognise_command(recognizer_, [&driver] { driver.frames(1); }));
-        driver.add_command("spoken", spoken_command(voice_.get()));
-        return driver.run();
+        const std::unique_ptr<test_driver> driver =
+            make_driver(from_stdin ? std::cin : file, std::cout, std::cerr, *options_.script);
+        driver->screenshot = screenshot;
+        return driver->run();
     }
     try {
         runtime_->load_scene_now(options_.first_scene);
@@ -158,8 +160,8 @@ int game::run_window() {
     std::string error;
     const window_settings settings{"Kenal Rupiah", options_.window_width, options_.window_height,
                                    options_.fullscreen ? screen_mode::fullscreen : screen_mode::windowed};
-    const std::unique_ptr<window> win = window::open(settings, assets_, error);
-    if (!win) {
+    window_ = window::open(settings, assets_, error);
+    if (!window_) {
         std::cerr << "kenal-rupiah: needs a display (or --headless): " << error << "\n";
         return 2;
     }
@@ -168,7 +170,7 @@ int game::run_window() {
         audio = std::make_unique<silent_audio>(assets_.file("sounds"), [this] { return runtime_->time(); });
     }
     set_audio(std::move(audio));
-    return run_window_loop(*runtime_, *win, device_, options_);
+    return run_window_loop(*runtime_, *window_, device_, options_);
 }
 
 } // namespace kr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "app/own_score_server.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/audio/audio_output.h"
 #include "platform/device/device.h"
@@ -14,12 +15,15 @@
 #include "platform/scene/scene_runtime.h"
 #include "platform/settings/settings_store.h"
 #include "platform/speech/espeak_speech.h"
-#include "server/score_server.h"
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 
 namespace kr {
+
+class test_driver;
+class window;
 
 // The whole game: its services, the scene runtime, and the two ways to run it (a window, or headless).
 class game {
@@ -33,6 +37,10 @@ class game {
     // Runs a script, or the first scene for --frames frames; returns the exit status.
     int run_headless();
     int run_window();
+    // A test driver on this game's runtime with every command but the screenshot, which the caller's
+    // renderer takes (the headless run's, and the page's in the browser).
+    std::unique_ptr<test_driver> make_driver(std::istream& in, std::ostream& out, std::ostream& err,
+                                             std::string script);
 
   private:
     nlohmann::ordered_json settings_json() const;
@@ -54,10 +62,12 @@ class game {
     std::unique_ptr<audio_output> audio_;
     // After the output, so that it stops playing into it before the output goes.
     std::unique_ptr<espeak_speech> voice_;
+    // Kept past run_window(), which returns at once in the browser while the page goes on showing it.
+    std::unique_ptr<window> window_;
     std::unique_ptr<scene_runtime> runtime_;
     std::unique_ptr<ad_sdk> ads_;
     // The client goes first, so that the server has no connection left to wait for when it stops.
-    std::unique_ptr<score_server> score_server_;
+    std::unique_ptr<own_score_server> score_server_;
     std::unique_ptr<http_client> http_;
 };
 

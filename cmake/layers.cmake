@@ -63,3 +63,8 @@ foreach(lib libavcodec libavformat libavutil libswscale libswresample)
     kr_guard(${KR_LIBAV_DIR}/${lib} ${lib}/)
   endif()
 endforeach()
+if(EMSCRIPTEN)
+  # The browser's interfaces are the platform's too.
+  kr_guard(${CMAKE_SOURCE_DIR} "" emscripten.h)
+  kr_guard(${CMAKE_SOURCE_DIR} emscripten/ emscripten.h fetch.h html5.h)
+endif()

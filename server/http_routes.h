@@ -18,6 +18,7 @@ struct http_head {
     std::string_view firebase_etag;
     std::string_view method_override;
     std::string_view request_headers;
+    std::string_view accept_encoding;
 };
 
 struct http_answer {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +32,8 @@ with its query parameters and conditional writes).
   --rules FILE         a rules file in Firebase's format whose ".indexOn" lists
                        say which children queries may order by (default: the
                        packaged rules, userScore indexed in every game table)
+  --web DIR            also serve the web game's files in DIR at / (its page at
+                       http://ADDR:PORT/), whose scores then come here
   --quiet              no access log on standard error
   --help               this text
 
@@ -108,6 +111,14 @@ int main(int argc, char** argv) {
                 return fail("--rules needs a readable rules file");
             }
             config.rules = text.str();
+        } else if (arg == "--web") {
+            const char* v = value();
+            std::error_code ec;
+            if (v == nullptr ||
+                !std::filesystem::is_regular_file(std::filesystem::path(v) / "index.html", ec)) {
+                return fail("--web needs the folder of the web game's files (with its index.html)");
+            }
+            config.web_dir = v;
         } else if (arg == "--listen") {
             const char* v = value();
             if (v == nullptr || !parse_listen(v, config)) {

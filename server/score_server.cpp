@@ -10,11 +10,13 @@
 #include "server/rest_path.h"
 #include "server/tree_json.h"
 #include "server/tree_store.h"
+#include "server/web_files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 
 namespace kr {
 
@@ -258,9 +260,15 @@ prepared_body prepare_body(std::string text) {
 // The REST interface over the tree store.
 class score_routes : public http_routes {
   public:
-    score_routes(tree_store& store, score_server::access_log log) : store_(store), log_(log) {}
+    score_routes(tree_store& store, score_server::access_log log, std::filesystem::path web_dir)
+        : store_(store), log_(log), web_dir_(std::move(web_dir)) {}
 
     std::optional<http_answer> answer_head(const http_head& head) override {
+        if (!web_dir_.empty()) {
+            if (std::optional<http_answer> file = answer_web_file(web_dir_, head)) {
+                return file;
+            }
+        }
         if (head.method == "OPTIONS") {
             return answer_preflight();
         }
@@ -387,6 +395,7 @@ class score_routes : public http_routes {
 
     tree_store& store_;
     score_server::access_log log_;
+    std::filesystem::path web_dir_;
     push_id_source push_ids_;
 };
 
@@ -427,7 +436,7 @@ bool score_server::start() {
     // A client that goes away in the middle of an answer must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    routes_ = std::make_unique<score_routes>(*store_, config_.log);
+    routes_ = std::make_unique<score_routes>(*store_, config_.log, config_.web_dir);
     http_listener::settings listen;
     listen.address = config_.address;
     listen.port = config_.port;

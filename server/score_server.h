@@ -57,6 +57,8 @@ class score_server {
         // "<db_path>.broken-<UTC time>" (with its -wal and -shm files, never deleted, logged) for a fresh
         // table: the game's own file is, a classroom's is not moved without a word.
         bool move_broken_db_aside = false;
+        // A folder of the web game's files, served at / beside the API (web_files.h); empty: none.
+        std::string web_dir = {};
     };
 
     explicit score_server(settings config);

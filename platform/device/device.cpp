@@ -2,18 +2,7 @@
 
 #include "platform/device/log.h"
 
-#include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstring>
 #include <string>
-#include <thread>
-
-extern char** environ;
 
 namespace kr {
 namespace {
@@ -34,36 +23,7 @@ bool starts_with_lower(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool routable(const sockaddr* address) {
-    if (address == nullptr) {
-        return false;
-    }
-    if (address->sa_family == AF_INET) {
-        return true;
-    }
-    if (address->sa_family == AF_INET6) {
-        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
-        return !IN6_IS_ADDR_LINKLOCAL(&v6->sin6_addr);
-    }
-    return false;
-}
-
 } // namespace
-
-bool interfaces_reachable() {
-    ifaddrs* all = nullptr;
-    if (getifaddrs(&all) != 0) {
-        return false;
-    }
-    bool found = false;
-    for (const ifaddrs* i = all; i != nullptr && !found; i = i->ifa_next) {
-        const unsigned flags = i->ifa_flags;
-        found = (flags & IFF_UP) != 0 && (flags & IFF_RUNNING) != 0 && (flags & IFF_LOOPBACK) == 0 &&
-                routable(i->ifa_addr);
-    }
-    freeifaddrs(all);
-    return found;
-}
 
 bool is_web_address(std::string_view address) {
     std::size_t rest = 0;
@@ -113,29 +73,7 @@ open_result device::open_url(std::string_view address) {
     if (urls_ == url_handling::record_only) {
         return open_result::recorded;
     }
-    std::string program = "xdg-open";
-    std::string argument(address);
-    char* argv[] = {program.data(), argument.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        log_line(module_name, "cannot start xdg-open: " + std::string(std::strerror(error)));
-        return open_result::failed;
-    }
-    // The opener may run as long as the browser does; wait for it off the main thread so it leaves no zombie.
-    std::thread([child] {
-        int status = 0;
-        if (waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-            log_line(module_name, "xdg-open ended with status " + std::to_string(WEXITSTATUS(status)));
-        }
-    }).detach();
-    return open_result::started;
+    return start_browser(address);
 }
 
 } // namespace kr

@@ -28,7 +28,12 @@ enum class open_result {
 
 // True when some network interface is up and running, is not a loopback interface, and holds an IPv4
 // address or an IPv6 address that is not link-local (a link-local address alone reaches no other network).
+// In the browser: the browser's online state.
 bool interfaces_reachable();
+
+// Hands a web address to the user's browser: xdg-open on the desktop (see device::open_url), a new tab of
+// the page's browser in the web game (refused as a pop-up unless a tap asked for it).
+open_result start_browser(std::string_view address);
 
 // True for an address this game hands to a browser: http:// or https:// (scheme in any case), something
 // after it, and no blank or control character anywhere.

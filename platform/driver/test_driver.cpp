@@ -111,6 +111,14 @@ void test_driver::frames(int count) {
     }
 }
 
+test_driver::answer test_driver::run_line(std::string_view line) {
+    std::string_view rest = line;
+    const std::string_view name = next_word(rest);
+    const auto it = commands_.find(name);
+    return it != commands_.end() ? it->second(rest)
+                                 : answer{"unknown command \"" + std::string(name) + "\"", true};
+}
+
 int test_driver::run() {
     std::string line;
     int number = 0;
@@ -123,12 +131,8 @@ int test_driver::run() {
         if (trim(rest).empty() || trim(rest).front() == '#') {
             continue;
         }
-        const std::string_view name = next_word(rest);
         try {
-            const auto it = commands_.find(name);
-            const answer a = it != commands_.end()
-                                 ? it->second(rest)
-                                 : answer{"unknown command \"" + std::string(name) + "\"", true};
+            const answer a = run_line(rest);
             if (a.failed) {
                 err_ << script_ << ":" << number << ": " << a.line << std::endl;
                 return 1;
@@ -138,7 +142,8 @@ int test_driver::run() {
             err_ << e.what() << std::endl;
             return 2;
         } catch (const std::exception& e) {
-            err_ << script_ << ":" << number << ": " << name << ": " << e.what() << std::endl;
+            std::string_view words = rest;
+            err_ << script_ << ":" << number << ": " << next_word(words) << ": " << e.what() << std::endl;
             return 1;
         }
     }

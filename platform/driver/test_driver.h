@@ -39,6 +39,9 @@ class test_driver {
 
     // Runs the script to its end: 0, or 1 for a failed command, 2 for a scene file error.
     int run();
+    // Runs one command line (no comment, no blank line) and gives its answer; a scene file error throws
+    // scene_error, as does a failing service. For a driver that is handed commands one at a time.
+    answer run_line(std::string_view line);
 
     // Resolves "a/b", "#NAME/…" and "@TYPE/…" as the commands do; null when nothing matches.
     object* resolve(std::string_view path) const;

@@ -1,26 +1,13 @@
 #include "platform/net/http_client.h"
 
 #include "platform/json/json_value.h"
+#include "platform/net/http_transport.h"
 
-#include <curl/curl.h>
-
-#include <algorithm>
-#include <cctype>
-#include <condition_variable>
-#include <mutex>
-#include <string_view>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace kr {
 
 namespace {
-
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The message of a {"error":"..."} body, or the start of any other body.
 std::string error_detail(const std::string& body) {
@@ -41,252 +28,11 @@ std::string error_detail(const std::string& body) {
     return detail;
 }
 
-struct transfer {
-    std::uint64_t id = 0;
-    std::string method;
-    std::string url;
-    std::string request_body;
-    std::vector<std::string> header_lines;
-    std::string response_body;
-    std::string etag;
-    bool too_large = false;
-    std::size_t max_response_bytes = 0;
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    char error_buffer[CURL_ERROR_SIZE] = {};
-    CURLcode code = CURLE_OK;
-    long status = 0;
-
-    ~transfer() {
-        if (easy != nullptr) {
-            curl_easy_cleanup(easy);
-        }
-        curl_slist_free_all(headers);
-    }
-};
-
 } // namespace
-
-// The worker thread owns the curl multi handle and every transfer until it has finished; the main thread
-// only touches the two queues, under the mutex.
-struct http_client::worker {
-    explicit worker(std::size_t max_response) : max_response_bytes(max_response) {
-        init_curl_once();
-        multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
-    }
-
-    ~worker() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-        }
-        curl_multi_wakeup(multi);
-        thread.join();
-        curl_multi_cleanup(multi);
-    }
-
-    void submit(std::unique_ptr<transfer> t) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            incoming.push_back(std::move(t));
-        }
-        curl_multi_wakeup(multi);
-    }
-
-    bool wait_finished(std::chrono::milliseconds limit) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return finished_cv.wait_for(lock, limit, [this] { return !finished.empty(); });
-    }
-
-    // The transfer goes before it starts, or is taken off the connection in the worker's next round.
-    void drop(std::uint64_t id) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (auto it = incoming.begin(); it != incoming.end(); ++it) {
-                if ((*it)->id == id) {
-                    incoming.erase(it);
-                    return;
-                }
-            }
-            dropped.push_back(id);
-        }
-        curl_multi_wakeup(multi);
-    }
-
-    void remove_dropped(const std::vector<std::uint64_t>& ids) {
-        for (std::uint64_t id : ids) {
-            auto it = std::find_if(active.begin(), active.end(), [id](const auto& t) { return t->id == id; });
-            if (it != active.end()) {
-                curl_multi_remove_handle(multi, (*it)->easy);
-                active.erase(it);
-            }
-        }
-    }
-
-    std::vector<std::unique_ptr<transfer>> take_finished() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return std::exchange(finished, {});
-    }
-
-    static std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
-        transfer& t = *static_cast<transfer*>(user);
-        std::size_t bytes = size * count;
-        if (t.response_body.size() + bytes > t.max_response_bytes) {
-            t.too_large = true;
-            return 0;
-        }
-        if (t.response_body.empty()) {
-            curl_off_t length = -1;
-            if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-                length > 0 && static_cast<std::size_t>(length) <= t.max_response_bytes) {
-                t.response_body.reserve(static_cast<std::size_t>(length) + json_read_padding);
-            }
-        }
-        t.response_body.append(data, bytes);
-        return bytes;
-    }
-
-    static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-        transfer& t = *static_cast<transfer*>(user);
-        const std::size_t bytes = size * count;
-        std::string_view line(data, bytes);
-        constexpr std::string_view name = "etag:";
-        if (line.size() > name.size() &&
-            std::equal(name.begin(), name.end(), line.begin(),
-                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
-            line.remove_prefix(name.size());
-            const std::size_t first = line.find_first_not_of(" \t");
-            const std::size_t last = line.find_last_not_of(" \t\r\n");
-            t.etag = first == std::string_view::npos ? std::string()
-                                                     : std::string(line.substr(first, last - first + 1));
-        }
-        return bytes;
-    }
-
-    void begin(std::unique_ptr<transfer> t) {
-        t->max_response_bytes = max_response_bytes;
-        t->easy = curl_easy_init();
-        CURL* e = t->easy;
-        if (e == nullptr) {
-            t->code = CURLE_FAILED_INIT;
-            done.push_back(std::move(t));
-            return;
-        }
-        curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &worker::on_data);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &worker::on_header);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-        for (const std::string& line : t->header_lines) {
-            t->headers = curl_slist_append(t->headers, line.c_str());
-        }
-        if (t->method == "PUT") {
-            t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
-            // No "Expect: 100-continue" round trip before large bodies.
-            t->headers = curl_slist_append(t->headers, "Expect:");
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request_body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request_body.data());
-        } else {
-            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        }
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-            t->code = CURLE_FAILED_INIT;
-            done.push_back(std::move(t));
-            return;
-        }
-        active.push_back(std::move(t));
-    }
-
-    void collect() {
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) {
-                continue;
-            }
-            CURL* e = message->easy_handle;
-            CURLcode code = message->data.result;
-            curl_multi_remove_handle(multi, e);
-            for (auto it = active.begin(); it != active.end(); ++it) {
-                if ((*it)->easy == e) {
-                    std::unique_ptr<transfer> t = std::move(*it);
-                    active.erase(it);
-                    t->code = code;
-                    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &t->status);
-                    t->request_body = std::string();
-                    if (t->response_body.capacity() < t->response_body.size() + json_read_padding) {
-                        t->response_body.reserve(t->response_body.size() + json_read_padding);
-                    }
-                    done.push_back(std::move(t));
-                    break;
-                }
-            }
-        }
-    }
-
-    void run() {
-        for (;;) {
-            std::vector<std::unique_ptr<transfer>> fresh;
-            std::vector<std::uint64_t> gone;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (stopping) {
-                    break;
-                }
-                fresh = std::exchange(incoming, {});
-                gone = std::exchange(dropped, {});
-            }
-            remove_dropped(gone);
-            for (std::unique_ptr<transfer>& t : fresh) {
-                begin(std::move(t));
-            }
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            collect();
-            if (!done.empty()) {
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    for (std::unique_ptr<transfer>& t : done) {
-                        finished.push_back(std::move(t));
-                    }
-                }
-                done.clear();
-                finished_cv.notify_all();
-            }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        }
-        for (std::unique_ptr<transfer>& t : active) {
-            curl_multi_remove_handle(multi, t->easy);
-        }
-        active.clear();
-    }
-
-    std::size_t max_response_bytes = 0;
-    CURLM* multi = nullptr;
-    std::thread thread;
-    // Worker thread only.
-    std::vector<std::unique_ptr<transfer>> active;
-    std::vector<std::unique_ptr<transfer>> done;
-    // Shared, under the mutex.
-    std::mutex mutex;
-    bool stopping = false;
-    std::vector<std::unique_ptr<transfer>> incoming;
-    std::vector<std::uint64_t> dropped;
-    std::vector<std::unique_ptr<transfer>> finished;
-    std::condition_variable finished_cv;
-};
 
 http_client::http_client() : http_client(options{}) {}
 
-http_client::http_client(options opts) : worker_(std::make_unique<worker>(opts.max_response_bytes)) {}
+http_client::http_client(options opts) : worker_(make_http_worker(opts.max_response_bytes)) {}
 
 http_client::~http_client() = default;
 
@@ -364,15 +110,10 @@ void http_client::abandon(std::uint64_t id) {
 std::uint64_t http_client::start(std::string method, std::string url, std::string body,
                                  std::vector<std::string> header_lines, answer_handler on_answer,
                                  fail_handler on_fail) {
-    auto t = std::make_unique<transfer>();
     const std::uint64_t id = next_id_++;
-    t->id = id;
-    t->method = std::move(method);
-    t->url = std::move(url);
-    t->request_body = std::move(body);
-    t->header_lines = std::move(header_lines);
     handlers_.emplace(id, handlers{std::move(on_answer), std::move(on_fail)});
-    worker_->submit(std::move(t));
+    worker_->submit(
+        http_request{id, std::move(method), std::move(url), std::move(body), std::move(header_lines)});
     return id;
 }
 
@@ -381,24 +122,17 @@ bool http_client::wait_for_answer(std::chrono::milliseconds limit) {
 }
 
 void http_client::poll() {
-    for (std::unique_ptr<transfer>& t : worker_->take_finished()) {
-        auto it = handlers_.find(t->id);
+    for (http_outcome& o : worker_->take_finished()) {
+        auto it = handlers_.find(o.id);
         if (it == handlers_.end()) {
             continue;
         }
         handlers h = std::move(it->second);
         handlers_.erase(it);
-        if (t->too_large) {
-            h.on_fail("answer too large (over " + std::to_string(worker_->max_response_bytes) + " bytes)");
-        } else if (t->code != CURLE_OK) {
-            std::string error = curl_easy_strerror(t->code);
-            if (t->error_buffer[0] != '\0') {
-                error.append(": ").append(t->error_buffer);
-            }
-            h.on_fail(std::move(error));
+        if (!o.error.empty()) {
+            h.on_fail(std::move(o.error));
         } else {
-            h.on_answer(
-                response{static_cast<int>(t->status), std::move(t->response_body), std::move(t->etag)});
+            h.on_answer(response{o.status, std::move(o.body), std::move(o.etag)});
         }
     }
 }

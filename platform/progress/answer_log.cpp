@@ -129,17 +129,7 @@ answer_log::answer_log(const std::filesystem::path& folder, std::int64_t keep_da
             log_line(module_name, "cannot open a log in memory either; answers are not kept");
         }
     }
-    writer_ = std::thread([this] { writer_loop(); });
-}
-
-answer_log::~answer_log() {
-    {
-        const std::lock_guard lock(queue_mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    writer_.join();
-    sqlite3_close(db_);
+    start_writer();
 }
 
 int answer_log::open(const std::string& name) {
@@ -175,42 +165,9 @@ int answer_log::open(const std::string& name) {
     return rc;
 }
 
-void answer_log::record(answer_entry entry) {
-    {
-        const std::lock_guard lock(queue_mutex_);
-        queue_.push_back(std::move(entry));
-    }
-    wake_.notify_one();
-}
-
-void answer_log::flush() {
-    std::unique_lock lock(queue_mutex_);
-    drained_.wait(lock, [this] { return queue_.empty() && !busy_; });
-}
-
 std::uint64_t answer_log::written() const {
     const std::lock_guard lock(queue_mutex_);
     return written_;
-}
-
-void answer_log::writer_loop() {
-    std::unique_lock lock(queue_mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) {
-            return;
-        }
-        std::vector<answer_entry> batch(std::make_move_iterator(queue_.begin()),
-                                        std::make_move_iterator(queue_.end()));
-        queue_.clear();
-        busy_ = true;
-        lock.unlock();
-        const bool stored = write_batch(batch);
-        lock.lock();
-        busy_ = false;
-        written_ += stored ? batch.size() : 0;
-        drained_.notify_all();
-    }
 }
 
 bool answer_log::write_batch(const std::vector<answer_entry>& batch) {

@@ -86,6 +86,8 @@ class answer_log {
 
   private:
     int open(const std::string& name);
+    // The writer: a thread on the desktop; in the web game (no threads) record() commits at once.
+    void start_writer();
     void writer_loop();
     bool write_batch(const std::vector<answer_entry>& batch);
     void fold_old_detail();

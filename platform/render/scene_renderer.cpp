@@ -499,7 +499,7 @@ bool scene_renderer::label_out_of_view(const label& l, const pixel_rect& area, i
     const std::string_view text = shown_part(l.text);
     const text_metrics& metrics = l.bold ? fonts_.bold() : fonts_;
     const float step = metrics.line_height(pixel_size);
-    const float height = static_cast<float>(1 + std::ranges::count(text, '\n')) * step;
+    const float height = static_cast<float>(1 + std::count(text.begin(), text.end(), '\n')) * step;
     const float top = area.y + align_offset(vertical_of(l.align), area.height, height);
     const float room = std::max(step, static_cast<float>(pixel_size));
     return apart({area.x, top - room, area.width, height + 2.0f * room}, view);

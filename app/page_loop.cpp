@@ -1,0 +1,78 @@
+#include "app/window_loop.h"
+
+#include "app/page_driver.h"
+#include "platform/device/device.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene_runtime.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <iostream>
+
+// The web game's frame loop: the browser calls step() before each repaint (requestAnimationFrame), so the
+// page never blocks; each call runs one step_frame for the time since the last one and shows it.
+namespace kr {
+
+namespace {
+
+// A frame that comes late (the tab was hidden, the phone busy) moves the game on by at most this.
+constexpr double longest_step = 0.1;
+
+struct page_frames {
+    scene_runtime* runtime = nullptr;
+    window* win = nullptr;
+    const device* dev = nullptr;
+    double last = 0.0;
+};
+
+// clang-format off
+EM_JS(void, tell_page_stopped, (const char* why), {
+    if (Module.onGameStopped) Module.onGameStopped(UTF8ToString(why));
+});
+// clang-format on
+
+// The game has ended (a scene file error, or a quit): the page shows why instead of a still canvas.
+void stop(const std::string& why) {
+    std::cerr << why << "\n";
+    emscripten_cancel_main_loop();
+    tell_page_stopped(why.c_str());
+}
+
+void step(void* arg) {
+    auto& f = *static_cast<page_frames*>(arg);
+    const double now = emscripten_get_now() / 1000.0;
+    const double seconds = std::clamp(now - f.last, 0.0, longest_step);
+    f.last = now;
+    try {
+        if (f.win->pump_events(*f.runtime) == window_state::closed || f.dev->quit_requested()) {
+            stop("");
+            return;
+        }
+        // Once the page's driver runs the game, frames come from its commands; the page only draws them.
+        if (!page_driver_active()) {
+            f.runtime->step_frame(seconds);
+        }
+        f.win->show(*f.runtime);
+    } catch (const scene_error& e) {
+        stop(e.what());
+    }
+}
+
+} // namespace
+
+int run_window_loop(scene_runtime& rt, window& win, const device& dev, const options& opts) {
+    try {
+        rt.load_scene_now(opts.first_scene);
+    } catch (const scene_error& e) {
+        stop(e.what());
+        return 2;
+    }
+    // The page lives as long as the game does; so does what its frames run on.
+    static page_frames frames;
+    frames = page_frames{&rt, &win, &dev, emscripten_get_now() / 1000.0};
+    emscripten_set_main_loop_arg(&step, &frames, 0, 0);
+    return 0;
+}
+
+} // namespace kr

@@ -1,0 +1,14 @@
+#include "app/game.h"
+#include "app/options.h"
+#include "app/page_driver.h"
+
+// The web game's start: the page has put the game's files at / and mounted the player's stored data at
+// /data before it calls main. The game stays after main returns; the browser runs its frames.
+int main() {
+    kr::options opts;
+    opts.data_dir = "/data";
+    static kr::game* const game = new kr::game(opts, "/kenal-rupiah");
+    const int status = game->run_window();
+    kr::install_page_driver(*game);
+    return status;
+}

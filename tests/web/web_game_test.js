@@ -1,0 +1,176 @@
+// The web game end to end in headless Chromium: the real kenal-rupiah-skor serves the web build and its
+// scores; the test plays a quiz to its final screen through the page's driver, saves a score under a name,
+// finds it in the server's table, reloads and finds the settings and the name kept, and takes screenshots.
+//
+//   node tests/web/web_game_test.js SKOR_PROGRAM WEB_DIR OUT_DIR
+//
+// puppeteer-core comes from NODE_PATH (scripts/setup web installs it outside the clone).
+"use strict";
+
+const { spawn } = require("child_process");
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const [skor_program, web_dir, out_dir] = process.argv.slice(2);
+const panel = "Canvas/hasil_akhir/panel_skor";
+const simpan = panel + "/simpan";
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function check(condition, message) {
+  if (!condition) {
+    fail(message);
+  }
+}
+
+// Starts the server on a free port; resolves with its address once it says where it listens.
+function start_server(db) {
+  const server = spawn(skor_program, ["--db", db, "--listen", "127.0.0.1:0", "--web", web_dir, "--quiet"], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  return new Promise((resolve, reject) => {
+    let said = "";
+    server.stdout.on("data", (chunk) => {
+      said += chunk;
+      const found = said.match(/listening on (http:\/\/\S+)/);
+      if (found) {
+        resolve({ server, address: found[1] });
+      }
+    });
+    server.on("exit", (code) => reject(new Error("kenal-rupiah-skor ended with " + code)));
+  });
+}
+
+function get(url) {
+  return new Promise((resolve, reject) => {
+    http.get(url, (answer) => {
+      let body = "";
+      answer.on("data", (c) => (body += c));
+      answer.on("end", () => resolve({ status: answer.statusCode, headers: answer.headers, body }));
+    }).on("error", reject);
+  });
+}
+
+async function open_game(browser, url, width, height, scale) {
+  const page = await browser.newPage();
+  page.on("console", (m) => process.stderr.write("page: " + m.text() + "\n"));
+  page.on("pageerror", (e) => process.stderr.write("page error: " + e.message + "\n"));
+  await page.setViewport({ width, height, deviceScaleFactor: scale });
+  await page.goto(url, { waitUntil: "load" });
+  await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+  return page;
+}
+
+// One driver command in the page: its one-line answer, or the failure with the command named.
+async function command(page, line) {
+  try {
+    return await page.evaluate((l) => window.kenalRupiah.command(l), line);
+  } catch (e) {
+    fail(line + ": " + e.message);
+  }
+}
+
+async function value(page, line) {
+  return JSON.parse(await command(page, line));
+}
+
+async function text(page, object) {
+  return value(page, "text " + object);
+}
+
+// Shows what the driver's frames made: the page draws on its next animation frame.
+async function screenshot(page, name) {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.screenshot({ path: path.join(out_dir, name + ".png") });
+}
+
+// A quiz with one right answer (5 points) and then five lives lost: the final screen.
+async function finish_quiz(page) {
+  await command(page, "load kuis");
+  await command(page, "wait 1");
+  const key = await value(page, "get @kuis kuis kunci_jawaban");
+  let answered = false;
+  for (const option of ["A", "B", "C", "D"]) {
+    if ((await text(page, "Canvas/kuis/" + option + "/label")) === key) {
+      await command(page, "tap Canvas/kuis/" + option);
+      answered = true;
+      break;
+    }
+  }
+  check(answered, "no option of the quiz says " + key);
+  await command(page, "wait 0.6");
+  for (let i = 0; i < 5; ++i) {
+    await command(page, "call @kuis kuis kurangi_nyawa 1");
+  }
+  await command(page, "wait 2");
+  check((await value(page, "active Canvas/hasil_akhir")) === true, "the quiz's final screen is not shown");
+  check((await text(page, "Canvas/hasil_akhir/papan_hasil/skor_akhir")) === "5", "the final score is not 5");
+}
+
+async function main() {
+  fs.mkdirSync(out_dir, { recursive: true });
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "kenal-rupiah-web-"));
+  const db = path.join(work, "kelas.db");
+  const { server, address } = await start_server(db);
+  const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--autoplay-policy=no-user-gesture-required", "--user-data-dir=" + path.join(work, "chromium")];
+  if (process.geteuid() === 0) {
+    flags.push("--no-sandbox");
+  }
+  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args: flags, headless: true });
+  try {
+    const page_file = await get(address);
+    check(page_file.status === 200 && page_file.headers["content-type"].startsWith("text/html"),
+      "the server does not serve the page at /");
+
+    let page = await open_game(browser, address, 1280, 720, 1);
+    await command(page, "load main");
+    await command(page, "wait 1");
+    await screenshot(page, "1280x720-main");
+    await finish_quiz(page);
+    await screenshot(page, "1280x720-kuis-akhir");
+    await command(page, "type " + simpan + "/kotak_nama/isian Budi");
+    await command(page, "tap " + simpan + "/tombol_simpan");
+    await command(page, "settle");
+    check((await value(page, "active " + simpan + "/berhasil")) === true,
+      "the score was not saved: " + (await text(page, simpan + "/notifikasi")));
+    const record = await get(address + "skor_kuis/Budi.json");
+    check(record.body === '{"userName":"Budi","userScore":5}', "the server holds " + record.body);
+    await screenshot(page, "1280x720-kuis-tersimpan");
+    const settings = await value(page, "settings");
+    // Written back to IndexedDB within a second of the change.
+    await new Promise((r) => setTimeout(r, 1500));
+    await page.close();
+
+    page = await open_game(browser, address, 1280, 720, 1);
+    const again = await value(page, "settings");
+    check(JSON.stringify(again) === JSON.stringify(settings),
+      "the settings after a reload differ: " + JSON.stringify(again) + " after " + JSON.stringify(settings));
+    await finish_quiz(page);
+    check((await text(page, simpan + "/riwayat/slot0/label")) === "Budi", "the name history was not kept");
+    await page.close();
+
+    page = await open_game(browser, address, 915, 412, 2.6);
+    await command(page, "load main");
+    await command(page, "wait 1");
+    await screenshot(page, "915x412-main");
+    await finish_quiz(page);
+    await screenshot(page, "915x412-kuis-akhir");
+    await page.close();
+    process.stdout.write("web game test: ok\n");
+  } finally {
+    await browser.close();
+    server.kill("SIGTERM");
+  }
+}
+
+main().catch((e) => {
+  process.stderr.write("web game test failed: " + e.message + "\n");
+  process.exit(1);
+});

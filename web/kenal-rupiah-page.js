@@ -1,0 +1,130 @@
+// The page around the web game: where its scores go, its stored data in IndexedDB, sound after the first
+// tap, messages a child or a teacher can read, and the test driver's commands for scripts.
+"use strict";
+
+(function () {
+  const pesan = document.getElementById("pesan");
+  const say = (text) => {
+    pesan.textContent = text;
+    pesan.hidden = text === "";
+  };
+
+  if (typeof WebAssembly !== "object") {
+    say("Kenal Rupiah membutuhkan peramban yang mendukung WebAssembly. Silakan perbarui peramban ini.");
+    return;
+  }
+
+  // Browsers start sound only after a tap or a key: every audio context the game makes resumes on the first.
+  const contexts = [];
+  const Original = window.AudioContext || window.webkitAudioContext;
+  if (Original) {
+    window.AudioContext = window.webkitAudioContext = function (...args) {
+      const context = new Original(...args);
+      contexts.push(context);
+      return context;
+    };
+  }
+  const resume = () => contexts.forEach((c) => c.state === "suspended" && c.resume());
+  ["pointerdown", "touchend", "keydown"].forEach((e) => window.addEventListener(e, resume, true));
+
+  // The score address: ?skor=URL, else the "skor" of a config.json beside the page (on a plain static
+  // host), else the page's own server when it answers the score API (kenal-rupiah-skor --web), else none:
+  // the high-score screens then say that scores are not available.
+  async function score_address() {
+    const given = new URLSearchParams(location.search).get("skor");
+    if (given) {
+      return new URL(given, location.href).href;
+    }
+    try {
+      const answer = await fetch("config.json", { cache: "no-store" });
+      if (answer.ok) {
+        const config = await answer.json();
+        if (config && typeof config.skor === "string" && config.skor !== "") {
+          return new URL(config.skor, location.href).href;
+        }
+      }
+    } catch (e) {
+      console.log("no config.json: " + e);
+    }
+    try {
+      const own = new URL("./", location.href).href;
+      const probe = await fetch(own + ".json?shallow=true", { cache: "no-store" });
+      if (probe.ok && (probe.headers.get("Content-Type") || "").startsWith("application/json")) {
+        return own;
+      }
+    } catch (e) {
+      console.log("no score server beside the page: " + e);
+    }
+    return "";
+  }
+
+  let storage_refused = false;
+  const sync = () => {
+    if (!storage_refused && Module.calledRun) {
+      FS.syncfs(false, (error) => error && console.log("storage: " + error));
+    }
+  };
+
+  const Module = (window.Module = {
+    canvas: document.getElementById("canvas"),
+    print: (text) => console.log(text),
+    printErr: (text) => console.log(text),
+    preRun: [
+      () => {
+        // The player's data: /data, kept in IndexedDB. Read before main; written back within a second of
+        // any change and when the page hides.
+        FS.mkdir("/data");
+        FS.mount(IDBFS, {}, "/data");
+        Module.addRunDependency("data");
+        FS.syncfs(true, (error) => {
+          if (error) {
+            storage_refused = true;
+            console.log("storage refused: " + error);
+          }
+          Module.removeRunDependency("data");
+        });
+        Module.addRunDependency("skor");
+        score_address().then((address) => {
+          ENV.KENAL_RUPIAH_SCORE_URL = address;
+          Module.removeRunDependency("skor");
+        });
+      },
+    ],
+    onRuntimeInitialized: () => {
+      say("");
+      if (storage_refused) {
+        say("Peramban ini tidak mengizinkan penyimpanan: permainan tetap bisa dimainkan, tetapi kemajuan tidak disimpan.");
+        setTimeout(() => say(""), 5000);
+      }
+    },
+    onGameStopped: (why) => say(why === "" ? "Permainan selesai." : "Kenal Rupiah berhenti: " + why),
+    onAbort: (why) => say("Kenal Rupiah berhenti karena kesalahan: " + why),
+    setStatus: (text) => text && console.log(text),
+  });
+  setInterval(sync, 1000);
+  document.addEventListener("visibilitychange", () => document.visibilityState === "hidden" && sync());
+  window.addEventListener("pagehide", sync);
+
+  // The test driver: one command line in, its one-line answer out (a failure rejects with its reason).
+  // `settle` waits for the network between the page's events, at most 15 s as on the desktop.
+  window.kenalRupiah = {
+    command: async (line) => {
+      if (line.trim().split(/\s+/)[0] === "settle") {
+        const give_up = performance.now() + 15000;
+        while (!Module.ccall("kr_driver_settle_step", "number", [], [])) {
+          if (performance.now() > give_up) {
+            throw new Error("settle: requests still in flight after 15 s");
+          }
+          await new Promise((r) => setTimeout(r, 5));
+        }
+        return "ok";
+      }
+      const answer = Module.ccall("kr_driver_command", "string", ["string"], [line]);
+      if (Module.ccall("kr_driver_failed", "number", [], [])) {
+        throw new Error(answer);
+      }
+      return answer;
+    },
+    ready: () => Module.calledRun === true,
+  };
+})();
