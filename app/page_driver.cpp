@@ -43,6 +43,10 @@ extern "C" {
 
 // Runs one command; its answer, or the reason it failed when kr_driver_failed() says so.
 EMSCRIPTEN_KEEPALIVE const char* kr_driver_command(const char* line) {
+    static const char* const not_started = "the game has not started";
+    if (kr::installed == nullptr) {
+        return not_started;
+    }
     kr::page_driver& d = *kr::installed;
     d.active = true;
     try {
@@ -57,13 +61,16 @@ EMSCRIPTEN_KEEPALIVE const char* kr_driver_command(const char* line) {
 }
 
 EMSCRIPTEN_KEEPALIVE int kr_driver_failed() {
-    return kr::installed->failed ? 1 : 0;
+    return kr::installed == nullptr || kr::installed->failed ? 1 : 0;
 }
 
 // One step of `settle`, which the page cannot do in one call: its answers arrive as events between calls.
 // While a request is in flight it runs a frame for an answer that has come; once none is, one frame more.
 // 1 when nothing is in flight after that frame, 0 when the page should call again after its events.
 EMSCRIPTEN_KEEPALIVE int kr_driver_settle_step() {
+    if (kr::installed == nullptr) {
+        return 1;
+    }
     kr::page_driver& d = *kr::installed;
     d.active = true;
     kr::http_client* http = d.driver->runtime().services().http;

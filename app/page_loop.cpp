@@ -1,6 +1,7 @@
 #include "app/window_loop.h"
 
 #include "app/page_driver.h"
+#include "app/page_loop.h"
 #include "platform/device/device.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_runtime.h"
@@ -32,11 +33,9 @@ EM_JS(void, tell_page_stopped, (const char* why), {
 });
 // clang-format on
 
-// The game has ended (a scene file error, or a quit): the page shows why instead of a still canvas.
 void stop(const std::string& why) {
-    std::cerr << why << "\n";
     emscripten_cancel_main_loop();
-    tell_page_stopped(why.c_str());
+    page_stopped(why);
 }
 
 void step(void* arg) {
@@ -60,6 +59,11 @@ void step(void* arg) {
 }
 
 } // namespace
+
+void page_stopped(const std::string& why) {
+    std::cerr << why << "\n";
+    tell_page_stopped(why.c_str());
+}
 
 int run_window_loop(scene_runtime& rt, window& win, const device& dev, const options& opts) {
     try {

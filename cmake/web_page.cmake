@@ -8,6 +8,8 @@ target_link_options(kenal-rupiah PRIVATE
   -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[FS,ENV,ccall,UTF8ToString]
   -sEXPORTED_FUNCTIONS=[_main,_kr_driver_command,_kr_driver_failed,_kr_driver_settle_step]
+  # SDL's audio calls these of the JavaScript library (it resumes the audio context on the first tap).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web_library_funcs.json
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/scenes"
   "SHELL:--preload-file ${KR_FONTS}/andika/Andika-Regular.ttf@/assets/fonts/Andika-Regular.ttf"

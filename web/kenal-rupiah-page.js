@@ -1,5 +1,6 @@
-// The page around the web game: where its scores go, its stored data in IndexedDB, sound after the first
-// tap, messages a child or a teacher can read, and the test driver's commands for scripts.
+// The page around the web game: where its scores go, its stored data in IndexedDB, messages a child or a
+// teacher can read, and the test driver's commands for scripts. (Sound starts on the first tap or key:
+// SDL's audio asks Emscripten to resume its audio context then, as browsers want.)
 "use strict";
 
 (function () {
@@ -13,19 +14,6 @@
     say("Kenal Rupiah membutuhkan peramban yang mendukung WebAssembly. Silakan perbarui peramban ini.");
     return;
   }
-
-  // Browsers start sound only after a tap or a key: every audio context the game makes resumes on the first.
-  const contexts = [];
-  const Original = window.AudioContext || window.webkitAudioContext;
-  if (Original) {
-    window.AudioContext = window.webkitAudioContext = function (...args) {
-      const context = new Original(...args);
-      contexts.push(context);
-      return context;
-    };
-  }
-  const resume = () => contexts.forEach((c) => c.state === "suspended" && c.resume());
-  ["pointerdown", "touchend", "keydown"].forEach((e) => window.addEventListener(e, resume, true));
 
   // The score address: ?skor=URL, else the "skor" of a config.json beside the page (on a plain static
   // host), else the page's own server when it answers the score API (kenal-rupiah-skor --web), else none:
@@ -59,9 +47,16 @@
   }
 
   let storage_refused = false;
+  let syncing = false;
   const sync = () => {
-    if (!storage_refused && Module.calledRun) {
-      FS.syncfs(false, (error) => error && console.log("storage: " + error));
+    if (!storage_refused && !syncing && Module.calledRun) {
+      syncing = true;
+      FS.syncfs(false, (error) => {
+        syncing = false;
+        if (error) {
+          console.log("storage: " + error);
+        }
+      });
     }
   };
 
@@ -71,6 +66,8 @@
     printErr: (text) => console.log(text),
     preRun: [
       () => {
+        // The canvas is the game's window (SDL would look for a console screen without a display server).
+        ENV.SDL_VIDEODRIVER = "emscripten";
         // The player's data: /data, kept in IndexedDB. Read before main; written back within a second of
         // any change and when the page hides.
         FS.mkdir("/data");
@@ -126,5 +123,7 @@
       return answer;
     },
     ready: () => Module.calledRun === true,
+    // What the page says over the canvas ("" while the game plays).
+    message: () => (pesan.hidden ? "" : pesan.textContent),
   };
 })();

@@ -63,6 +63,8 @@ async function open_game(browser, url, width, height, scale) {
   await page.setViewport({ width, height, deviceScaleFactor: scale });
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+  const message = await page.evaluate(() => window.kenalRupiah.message());
+  check(message === "", "the page says: " + message);
   return page;
 }
 
@@ -83,10 +85,29 @@ async function text(page, object) {
   return value(page, "text " + object);
 }
 
-// Shows what the driver's frames made: the page draws on its next animation frame.
+// Shows what the driver's frames made (the page draws on its next animation frame), and checks that the
+// canvas holds a picture the size of the page's pixels, not one colour.
 async function screenshot(page, name) {
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.screenshot({ path: path.join(out_dir, name + ".png") });
+  const drawn = await page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext("2d");
+    context.drawImage(canvas, 0, 0);
+    const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
+    const colours = new Set();
+    for (let i = 0; i < pixels.length; i += 4 * 97) {
+      colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+    }
+    return { width: canvas.width, height: canvas.height, colours: colours.size,
+      wanted: [Math.round(innerWidth * devicePixelRatio), Math.round(innerHeight * devicePixelRatio)] };
+  });
+  check(drawn.colours > 20, name + ": the canvas shows " + drawn.colours + " colours");
+  process.stderr.write(name + ": canvas " + drawn.width + "x" + drawn.height + ", page pixels " +
+    drawn.wanted.join("x") + "\n");
 }
 
 // A quiz with one right answer (5 points) and then five lives lost: the final screen.
