@@ -68,6 +68,9 @@
       () => {
         // The canvas is the game's window (SDL would look for a console screen without a display server).
         ENV.SDL_VIDEODRIVER = "emscripten";
+        // Drawn with WebGL, at the screen's own pixels (the device pixel ratio): SDL's software frames
+        // in the browser are only as large as the page's points.
+        ENV.SDL_RENDER_DRIVER = "opengles2";
         // The player's data: /data, kept in IndexedDB. Read before main; written back within a second of
         // any change and when the page hides.
         FS.mkdir("/data");

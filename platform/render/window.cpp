@@ -174,8 +174,10 @@ std::unique_ptr<window> window::open(const window_settings& settings, const reso
         return nullptr;
     }
     auto p = std::make_unique<parts>();
-    const Uint32 flags =
-        SDL_WINDOW_RESIZABLE | (settings.mode == screen_mode::fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // At the screen's own pixels where the system scales windows up (a browser's device pixel ratio, a
+    // Wayland output's scale); pixels() maps pointer positions from points to them.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (settings.mode == screen_mode::fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     p->win.reset(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   settings.width, settings.height, flags));
     if (!p->win) {

@@ -86,17 +86,21 @@ async function text(page, object) {
 }
 
 // Shows what the driver's frames made (the page draws on its next animation frame), and checks that the
-// canvas holds a picture the size of the page's pixels, not one colour.
+// page shows a picture, not one colour, on a canvas of the screen's own pixels.
 async function screenshot(page, name) {
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.screenshot({ path: path.join(out_dir, name + ".png") });
-  const drawn = await page.evaluate(() => {
+  const picture = await page.screenshot({ encoding: "base64" });
+  const drawn = await page.evaluate(async (png) => {
     const canvas = document.getElementById("canvas");
+    const shot = new Image();
+    shot.src = "data:image/png;base64," + png;
+    await shot.decode();
     const copy = document.createElement("canvas");
-    copy.width = canvas.width;
-    copy.height = canvas.height;
+    copy.width = shot.width;
+    copy.height = shot.height;
     const context = copy.getContext("2d");
-    context.drawImage(canvas, 0, 0);
+    context.drawImage(shot, 0, 0);
     const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
     const colours = new Set();
     for (let i = 0; i < pixels.length; i += 4 * 97) {
@@ -104,8 +108,10 @@ async function screenshot(page, name) {
     }
     return { width: canvas.width, height: canvas.height, colours: colours.size,
       wanted: [Math.round(innerWidth * devicePixelRatio), Math.round(innerHeight * devicePixelRatio)] };
-  });
-  check(drawn.colours > 20, name + ": the canvas shows " + drawn.colours + " colours");
+  }, picture);
+  check(drawn.colours > 20, name + ": the page shows " + drawn.colours + " colours");
+  check(Math.abs(drawn.width - drawn.wanted[0]) <= 1 && Math.abs(drawn.height - drawn.wanted[1]) <= 1,
+    name + ": the canvas is " + drawn.width + "x" + drawn.height + ", the screen " + drawn.wanted.join("x"));
   process.stderr.write(name + ": canvas " + drawn.width + "x" + drawn.height + ", page pixels " +
     drawn.wanted.join("x") + "\n");
 }
