@@ -25,11 +25,17 @@ struct page_frames {
     window* win = nullptr;
     const device* dev = nullptr;
     double last = 0.0;
+    bool shown = false;
 };
 
 // clang-format off
 EM_JS(void, tell_page_stopped, (const char* why), {
     if (Module.onGameStopped) Module.onGameStopped(UTF8ToString(why));
+});
+
+// The page's time of its first drawn frame, for the figures (bench/web).
+EM_JS(void, mark_first_frame, (), {
+    performance.mark("kenal-rupiah-first-frame");
 });
 // clang-format on
 
@@ -53,6 +59,10 @@ void step(void* arg) {
             f.runtime->step_frame(seconds);
         }
         f.win->show(*f.runtime);
+        if (!f.shown) {
+            f.shown = true;
+            mark_first_frame();
+        }
     } catch (const scene_error& e) {
         stop(e.what());
     }
@@ -74,7 +84,7 @@ int run_window_loop(scene_runtime& rt, window& win, const device& dev, const opt
     }
     // The page lives as long as the game does; so does what its frames run on.
     static page_frames frames;
-    frames = page_frames{&rt, &win, &dev, emscripten_get_now() / 1000.0};
+    frames = page_frames{&rt, &win, &dev, emscripten_get_now() / 1000.0, false};
     emscripten_set_main_loop_arg(&step, &frames, 0, 0);
     return 0;
 }

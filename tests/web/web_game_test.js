@@ -1,6 +1,7 @@
 // The web game end to end in headless Chromium: the real kenal-rupiah-skor serves the web build and its
 // scores; the test plays a quiz to its final screen through the page's driver, saves a score under a name,
-// finds it in the server's table, reloads and finds the settings and the name kept, and takes screenshots.
+// finds it in the server's table, sees the video scene say it cannot play, reloads and finds the settings
+// and the name kept, and takes screenshots at 1280x720 and at a phone's 915x412 (device pixel ratio 2.6).
 //
 //   node tests/web/web_game_test.js SKOR_PROGRAM WEB_DIR OUT_DIR
 //
@@ -170,6 +171,11 @@ async function main() {
     const record = await get(address + "skor_kuis/Budi.json");
     check(record.body === '{"userName":"Budi","userScore":5}', "the server holds " + record.body);
     await screenshot(page, "1280x720-kuis-tersimpan");
+    // No video decoder in the browser yet: the scene says so plainly.
+    await command(page, "load video");
+    await command(page, "wait 1");
+    check((await value(page, "active Canvas/layar/pesan_video")) === true, "the video scene says nothing");
+    await screenshot(page, "1280x720-video");
     const settings = await value(page, "settings");
     // Written back to IndexedDB within a second of the change.
     await new Promise((r) => setTimeout(r, 1500));

@@ -1,0 +1,97 @@
+// The web game's figures in headless Chromium, served by the real kenal-rupiah-skor: what the first menu
+// downloads (bytes as transferred, per file), the time from navigation to the first drawn frame, the
+// script and wasm time of 600 frames of the main menu (the page's own frame loop, measured around each of
+// its iterations) with the frame rate they were shown at, and the wasm and JavaScript heaps after them.
+//
+//   node bench/web/web_figures.js SKOR_PROGRAM WEB_DIR
+"use strict";
+
+const { spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const [skor_program, web_dir] = process.argv.slice(2);
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "kenal-rupiah-figures-"));
+  const server = spawn(skor_program, ["--db", path.join(work, "skor.db"), "--listen", "127.0.0.1:0",
+    "--web", web_dir, "--quiet"], { stdio: ["ignore", "pipe", "inherit"] });
+  const address = await new Promise((resolve) => {
+    let said = "";
+    server.stdout.on("data", (c) => {
+      said += c;
+      const found = said.match(/listening on (http:\/\/\S+)/);
+      if (found) resolve(found[1]);
+    });
+  });
+  const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--user-data-dir=" + path.join(work, "chromium")];
+  if (process.geteuid() === 0) flags.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args: flags, headless: true });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    const cdp = await page.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+    const urls = new Map();
+    const sizes = new Map();
+    cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
+    cdp.on("Network.loadingFinished", (e) => sizes.set(e.requestId, e.encodedDataLength));
+    // The frame loop's own iterations, timed by Emscripten's hooks around each of them.
+    await page.evaluateOnNewDocument(() => {
+      window.kr_frames = [];
+      window.Module = window.Module || {};
+      let start = 0;
+      Object.defineProperty(window, "Module", {
+        configurable: true,
+        set(m) {
+          m.preMainLoop = () => { start = performance.now(); };
+          m.postMainLoop = () => { window.kr_frames.push([start, performance.now() - start]); };
+          Object.defineProperty(window, "Module", { value: m, writable: true, configurable: true });
+        },
+      });
+    });
+    await page.goto(address, { waitUntil: "load" });
+    await page.waitForFunction(() => performance.getEntriesByName("kenal-rupiah-first-frame").length > 0,
+      { timeout: 60000 });
+    const first_frame = await page.evaluate(() => performance.getEntriesByName("kenal-rupiah-first-frame")[0].startTime);
+    let total = 0;
+    for (const [id, bytes] of sizes) {
+      const name = (urls.get(id) || id).replace(address, "/");
+      total += bytes;
+      console.log("download " + name + ": " + bytes + " bytes");
+    }
+    console.log("download total: " + total + " bytes (" + (total / 1048576).toFixed(2) + " MiB)");
+    console.log("navigation to first drawn frame: " + first_frame.toFixed(0) + " ms");
+
+    // The main menu, 600 frames after it has settled.
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 4000)));
+    const menu = await page.evaluate(async () => {
+      await new Promise((r) => setTimeout(r, 500));
+      const from = window.kr_frames.length;
+      while (window.kr_frames.length < from + 600) await new Promise((r) => setTimeout(r, 100));
+      const frames = window.kr_frames.slice(from, from + 600);
+      const times = frames.map((f) => f[1]).sort((a, b) => a - b);
+      const seconds = (frames[599][0] - frames[0][0]) / 1000;
+      return { mean: times.reduce((a, b) => a + b, 0) / times.length, p95: times[569], max: times[599],
+        fps: 599 / seconds, heap: Module.HEAP8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0 };
+    });
+    console.log("scene at the 600 frames: " + (await page.evaluate(() => window.kenalRupiah.command("scene"))));
+    console.log("frame script+wasm time over 600 frames: mean " + menu.mean.toFixed(2) + " ms, p95 " +
+      menu.p95.toFixed(2) + " ms, max " + menu.max.toFixed(2) + " ms, shown at " + menu.fps.toFixed(1) + " fps");
+    console.log("wasm heap " + (menu.heap / 1048576).toFixed(1) + " MiB, JavaScript heap " +
+      (menu.js / 1048576).toFixed(1) + " MiB");
+  } finally {
+    await browser.close();
+    server.kill("SIGTERM");
+  }
+}
+
+main().catch((e) => {
+  console.error("figures failed: " + e.message);
+  process.exit(1);
+});
