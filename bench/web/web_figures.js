@@ -68,8 +68,10 @@ async function main() {
     console.log("download total: " + total + " bytes (" + (total / 1048576).toFixed(2) + " MiB)");
     console.log("navigation to first drawn frame: " + first_frame.toFixed(0) + " ms");
 
-    // The main menu, 600 frames after it has settled.
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 4000)));
+    // A child's tap on the opening, then the scene it leads to, 600 frames after it has settled.
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 2000)));
+    await page.mouse.click(640, 360);
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 5000)));
     const menu = await page.evaluate(async () => {
       await new Promise((r) => setTimeout(r, 500));
       const from = window.kr_frames.length;
