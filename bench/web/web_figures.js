@@ -90,6 +90,7 @@ async function main() {
   } finally {
     await browser.close();
     server.kill("SIGTERM");
+    fs.rmSync(work, { recursive: true, force: true });
   }
 }
 

@@ -200,6 +200,7 @@ async function main() {
   } finally {
     await browser.close();
     server.kill("SIGTERM");
+    fs.rmSync(work, { recursive: true, force: true });
   }
 }
 
