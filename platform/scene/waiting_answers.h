@@ -11,8 +11,8 @@ namespace kr {
 
 // The answers a service has handed out for one thing that has not happened yet (an ad's load, its next
 // piece of news). When it happens, every answer still waiting gets it; an answer dropped before (its
-// routine stopped) leaves the list at once. Main thread only; the list must outlive no answer's abandon,
-// which holds it by address, so it lives as long as the service that owns it.
+// routine stopped) leaves the list at once. Main thread only. The list may go before its answers: going, it
+// drops their sources, and an answer whose source is gone never comes and abandons nothing.
 template <class T> class waiting_answers {
   public:
     waiting_answers() = default;
