@@ -135,6 +135,10 @@ main_sampai_akhir() {
     tukar_uang) main=tukar; akar=Canvas; tab=tab_tukar_uang; skor=$((benar * 15)) ;;
     *) echo "unknown game $permainan" >&2; exit 2 ;;
     esac
+    # A first game shows how to play; the child starts from there.
+    must "active $akar/cara_bermain" true
+    ketuk "$akar/cara_bermain/panel/mulai"
+    must "active $akar/cara_bermain" false
     for ((soal = 1; soal <= benar; soal++)); do
         "${main}_benar"
     done

@@ -92,6 +92,7 @@ class permainan : public percakapan {
     // A quiz with one right answer (5 points) and then five lives lost: the final screen.
     void selesaikan_kuis() {
         lakukan("load kuis");
+        lewati_cara_bermain("Canvas");
         const std::string kunci = nilai("get @kuis kuis kunci_jawaban").get<std::string>();
         for (const char* h : {"A", "B", "C", "D"}) {
             if (teks(std::string("Canvas/kuis/") + h + "/label") == kunci) {
