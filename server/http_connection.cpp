@@ -159,6 +159,7 @@ class connection : public std::enable_shared_from_this<connection> {
         head_.method_override = view(request["X-HTTP-Method-Override"]);
         head_.request_headers = view(request[http::field::access_control_request_headers]);
         head_.accept = view(request[http::field::accept]);
+        head_.host = view(request[http::field::host]);
         if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
             refuse(400, "Bad request: an HTTP/1.1 request needs a Host header.");
             return;

@@ -21,6 +21,7 @@ struct http_head {
     std::string_view method_override;
     std::string_view request_headers;
     std::string_view accept;
+    std::string_view host;
 };
 
 // The sending side of an answer that stays open (an event stream): text given to send() goes out in

@@ -3,10 +3,13 @@
 #include "platform/device/log.h"
 #include "platform/json/json_writer.h"
 #include "server/answer_json.h"
+#include "server/games_today.h"
 #include "server/http_listener.h"
 #include "server/http_routes.h"
 #include "server/index_rules.h"
+#include "server/papan_page.h"
 #include "server/push_id.h"
+#include "server/qr_svg.h"
 #include "server/rest_path.h"
 #include "server/stream_events.h"
 #include "server/stream_hub.h"
@@ -264,6 +267,19 @@ bool allow_every_read(const tree_path&, std::string_view) {
     return true;
 }
 
+// The Host a request names, when it is a plain host name or address with an optional port.
+bool plain_host(std::string_view host) {
+    return !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' ||
+               c == ']';
+    });
+}
+
+// The path of a target, without its query.
+std::string_view target_path(std::string_view target) {
+    return target.substr(0, target.find('?'));
+}
+
 bool wants_stream(const http_head& head) {
     return head.method == "GET" && head.accept.find("text/event-stream") != std::string_view::npos;
 }
@@ -273,13 +289,24 @@ class score_routes : public http_routes {
   public:
     score_routes(tree_store& store, const score_server::settings& config)
         : store_(store), log_(config.log), keep_alive_(config.stream_keep_alive),
-          streams_(store, allow_every_read) {}
+          streams_(store, allow_every_read) {
+        store_.observe_commits([this](const std::vector<committed_write>& writes) {
+            streams_.committed(writes);
+            today_.count(writes);
+        });
+    }
 
-    ~score_routes() override { streams_.close_all(); }
+    ~score_routes() override {
+        store_.observe_commits(nullptr);
+        streams_.close_all();
+    }
 
     std::optional<http_answer> answer_head(const http_head& head) override {
         if (head.method == "OPTIONS") {
             return answer_preflight();
+        }
+        if (std::optional<http_answer> page = scoreboard(head)) {
+            return page;
         }
         if (head.method != "GET" && head.method != "HEAD" && head.method != "PUT" && head.method != "POST" &&
             head.method != "PATCH" && head.method != "DELETE") {
@@ -362,6 +389,30 @@ class score_routes : public http_routes {
     void close_streams() { streams_.close_all(); }
 
   private:
+    // The scoreboard page at /papan, the QR code of the address it was reached at, and the count of
+    // today's games (games_today.h).
+    std::optional<http_answer> scoreboard(const http_head& head) {
+        std::string_view path = target_path(head.target);
+        bool page = path == "/papan" || path == "/papan/";
+        if (!page && path != "/papan/qr.svg" && path != "/papan/hari_ini.json") {
+            return std::nullopt;
+        }
+        if (head.method != "GET" && head.method != "HEAD") {
+            http_answer refused = answer_error(405, "Method not allowed: the scoreboard is only read.");
+            refused.fields.emplace_back("Allow", "GET, HEAD");
+            return refused;
+        }
+        if (path == "/papan/hari_ini.json") {
+            return answer(200, today_.answer());
+        }
+        if (!page && !plain_host(head.host)) {
+            return answer_error(400, "Bad request: the QR code shows the Host the page was reached at.");
+        }
+        http_answer a = answer(200, page ? papan_page() : qr_svg("http://" + std::string(head.host) + "/"));
+        a.fields[0].second = page ? "text/html; charset=utf-8" : "image/svg+xml";
+        return a;
+    }
+
     // A REST stream of the value at the target, or of its query's answer.
     http_answer stream(const rest_target& target) {
         if (!allow_every_read(target.path, target.query.auth)) {
@@ -435,6 +486,7 @@ class score_routes : public http_routes {
     score_server::access_log log_;
     std::chrono::milliseconds keep_alive_;
     push_id_source push_ids_;
+    games_today today_;
     stream_hub streams_;
 };
 

@@ -49,13 +49,10 @@ std::string as_answered(const store_answer& answer) {
 } // namespace
 
 stream_hub::stream_hub(tree_store& store, read_check can_read)
-    : store_(store), can_read_(std::move(can_read)) {
-    store_.observe_commits([this](const std::vector<committed_write>& writes) { committed(writes); });
-}
+    : store_(store), can_read_(std::move(can_read)) {}
 
 stream_hub::~stream_hub() {
     close_all();
-    store_.observe_commits(nullptr);
     // The reads asked for so far run in order: once this one has (at a place no key can name, so it
     // reads nothing), none is left to call back.
     std::promise<void> done;

@@ -25,18 +25,20 @@ using read_check = std::function<bool(const tree_path& path, std::string_view au
 class stream_hub {
   public:
     stream_hub(tree_store& store, read_check can_read);
-    // Ends every stream: nothing is sent to a listener after this.
+    // Ends every stream: nothing is sent to a listener after this. The store must no longer tell it
+    // of commits.
     ~stream_hub();
     stream_hub(const stream_hub&) = delete;
     stream_hub& operator=(const stream_hub&) = delete;
 
     void listen(std::shared_ptr<http_stream> out, tree_path path, rest_query query, std::string auth);
+    // The store's commit observer (tree_store::observe_commits): tells each listener what touches it.
+    void committed(const std::vector<committed_write>& writes);
     // Ends every stream and takes no more.
     void close_all();
 
   private:
     struct listener;
-    void committed(const std::vector<committed_write>& writes);
     void first_value(const std::shared_ptr<listener>& l, store_answer answer);
     // Sends events to l; false when the stream has ended.
     bool deliver(listener& l, const std::vector<std::string>& events);
