@@ -273,9 +273,13 @@ TEST(skor_e2e, the_panel_reads_ten_records_by_the_index_falls_back_without_it_an
     const std::string teratas = "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&limitToLast=10";
     const std::string mulai_30 =
         "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&startAt=30&limitToFirst=10";
+    // The first request is the panel's stream of the same query; the reads follow its first value, or
+    // its refusal.
     for (const kasus& k :
-         {kasus{"packaged rules", {}, {teratas + " 200", mulai_30 + " 200"}},
-          kasus{"no index", {"--rules", aturan.string()}, {teratas + " 400", "GET /skor_kuis.json 200"}}}) {
+         {kasus{"packaged rules", {}, {teratas + " 200", teratas + " 200", mulai_30 + " 200"}},
+          kasus{"no index",
+                {"--rules", aturan.string()},
+                {teratas + " 400", teratas + " 400", "GET /skor_kuis.json 200"}}}) {
         SCOPED_TRACE(k.nama);
         const std::filesystem::path log = data.path() / (std::string(k.nama) + ".log");
         server_skor server((data.path() / (std::string(k.nama) + ".db")).string(), log.string(), k.tambahan);
