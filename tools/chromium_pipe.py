@@ -37,11 +37,19 @@ class Chromium:
         self._buffer = b""
         self._next_id = 0
         self.events = []
-        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
-        self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        self.size = (width, height)
+        self.target = None
+        self.new_tab()
+
+    def new_tab(self):
+        """Closes the tab in use (with its connections) and opens a fresh one."""
+        if self.target:
+            self.call("Target.closeTarget", {"targetId": self.target})
+        self.target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.session = self.call("Target.attachToTarget", {"targetId": self.target, "flatten": True})["sessionId"]
         self.page("Page.enable")
         self.page("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": self.size[0], "height": self.size[1], "deviceScaleFactor": 1, "mobile": False})
 
     def _read_message(self, until):
         while b"\0" not in self._buffer:
