@@ -74,6 +74,8 @@ try:
     with_listeners = memory(server.pid)
 
     latencies = []
+    # Each event's time past its PUT's answer (below 0: it came first).
+    beyond = []
     round_trips = []
     for n in range(writes):
         body = ('{"userName":"Budi","userScore":%d}' % n).encode()
@@ -87,7 +89,9 @@ try:
             answer += writer.recv(4096)
         round_trips.append(time.perf_counter() - started)
         writer.close()
-        latencies.extend(wait_all(b'"userScore":%d}' % n, started).values())
+        seen = wait_all(b'"userScore":%d}' % n, started).values()
+        latencies.extend(seen)
+        beyond.extend(v - round_trips[-1] for v in seen)
     after = memory(server.pid)
 
     ms = lambda v: "%.1f ms" % (v * 1000)  # noqa: E731
@@ -96,6 +100,8 @@ try:
           (ms(statistics.median(round_trips)), ms(percentile(round_trips, 99))))
     print("PUT to each listener's event: median %s, p99 %s, max %s (%d events)" %
           (ms(statistics.median(latencies)), ms(percentile(latencies, 99)), ms(max(latencies)), len(latencies)))
+    print("each event past its PUT's answer: median %s, p99 %s" %
+          (ms(statistics.median(beyond)), ms(percentile(beyond, 99))))
     print("server memory: %.1f MB before the listeners, %.1f MB with them, %.1f MB after the writes, peak %.1f MB"
           % (before["VmRSS"], with_listeners["VmRSS"], after["VmRSS"], after["VmHWM"]))
 finally:
