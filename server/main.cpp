@@ -18,7 +18,7 @@ constexpr const char* usage = R"(Usage: kenal-rupiah-skor --db FILE [options]
 
 Serves the Kenal Rupiah high-score tables over HTTP, in the form of the Firebase
 Realtime Database REST interface (GET, PUT, POST, PATCH and DELETE of /<path>.json,
-with its query parameters and conditional writes).
+with its query parameters, conditional writes and REST streaming).
 
   --db FILE            the SQLite database file (created when missing)
   --listen ADDR:PORT   where to listen (default 127.0.0.1:0; port 0 picks a free
@@ -33,6 +33,10 @@ with its query parameters and conditional writes).
                        packaged rules, userScore indexed in every game table)
   --quiet              no access log on standard error
   --help               this text
+
+A GET with "Accept: text/event-stream" is a REST stream: the value first, then
+every change as put and patch events, a keep-alive every 30 s; a client that
+leaves 1 MiB unread is dropped. GET /papan is the class's live scoreboard.
 
 A request must arrive whole within 5 s. Headers over 16 KiB or 100 lines are
 refused (431), bodies over --max-body however sent (413), a PUT without a

@@ -32,6 +32,8 @@ struct rest_query {
     std::string download;
     // callback=NAME: the answer wrapped as JavaScript, NAME(value);
     std::string callback;
+    // auth=CREDENTIAL (or access_token=), as given.
+    std::string auth;
     // x-http-method-override=METHOD, for clients that can only send GET and POST.
     std::string method_override;
 

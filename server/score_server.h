@@ -22,7 +22,8 @@ class http_routes;
 //     server.stop();   // also done by the destructor
 //
 // Requests: GET (and HEAD), PUT, POST, PATCH and DELETE of "/<path>.json" with Firebase's query
-// parameters, conditional writes (X-Firebase-ETag, if-match), method override and CORS; docs/score-server.md
+// parameters, conditional writes (X-Firebase-ETag, if-match), method override, CORS and REST streams
+// (Accept: text/event-stream, stream_hub.h); docs/score-server.md
 // lists every rule and the Firebase page it comes from (see rest_path.h for the path rules and
 // tree_store.h for the storage). Errors answer a status and {"error":"..."} and change nothing.
 //
@@ -45,6 +46,10 @@ class score_server {
         // The time a request may take to arrive, header and body, from its first byte.
         std::chrono::milliseconds read_timeout{5000};
         std::chrono::seconds keep_alive{2};
+        // A REST stream (Accept: text/event-stream) is sent a keep-alive event this often, and its client
+        // is dropped once this much is waiting that it has not read.
+        std::chrono::milliseconds stream_keep_alive{30000};
+        std::size_t stream_buffer_bytes = std::size_t{1} << 20;
         int busy_timeout_ms = 5000;
         // One line per request on standard error: time, method, path, status, duration. Off by default,
         // as the game keeps its diagnostic log for its own lines; kenal-rupiah-skor turns it on.

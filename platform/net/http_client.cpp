@@ -50,12 +50,17 @@ struct transfer {
     std::string response_body;
     std::string etag;
     bool too_large = false;
+    // A stream: its bytes go to the main thread as they come, and only an event stream's are taken.
+    bool stream = false;
+    bool not_event_stream = false;
+    bool stream_checked = false;
     std::size_t max_response_bytes = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char error_buffer[CURL_ERROR_SIZE] = {};
     CURLcode code = CURLE_OK;
     long status = 0;
+    http_client::worker* owner = nullptr;
 
     ~transfer() {
         if (easy != nullptr) {
@@ -96,7 +101,39 @@ struct http_client::worker {
 
     bool wait_finished(std::chrono::milliseconds limit) {
         std::unique_lock<std::mutex> lock(mutex);
-        return finished_cv.wait_for(lock, limit, [this] { return !finished.empty(); });
+        return finished_cv.wait_for(lock, limit, [this] { return !finished.empty() || !pieces.empty(); });
+    }
+
+    std::vector<std::pair<std::uint64_t, std::string>> take_pieces() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(pieces, {});
+    }
+
+    // Whether a stream's answer is an event stream (2xx, text/event-stream), asked at its first bytes.
+    static bool event_stream(transfer& t) {
+        long status = 0;
+        const char* type = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
+        return status >= 200 && status <= 299 && type != nullptr &&
+               std::string_view(type).starts_with("text/event-stream");
+    }
+
+    static std::size_t on_stream_data(transfer& t, char* data, std::size_t bytes) {
+        if (!t.stream_checked) {
+            t.stream_checked = true;
+            t.not_event_stream = !event_stream(t);
+        }
+        if (t.not_event_stream) {
+            return 0;
+        }
+        worker& w = *t.owner;
+        {
+            std::lock_guard<std::mutex> lock(w.mutex);
+            w.pieces.emplace_back(t.id, std::string(data, bytes));
+        }
+        w.finished_cv.notify_all();
+        return bytes;
     }
 
     // The transfer goes before it starts, or is taken off the connection in the worker's next round.
@@ -132,6 +169,9 @@ struct http_client::worker {
     static std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
         transfer& t = *static_cast<transfer*>(user);
         std::size_t bytes = size * count;
+        if (t.stream) {
+            return on_stream_data(t, data, bytes);
+        }
         if (t.response_body.size() + bytes > t.max_response_bytes) {
             t.too_large = true;
             return 0;
@@ -166,6 +206,7 @@ struct http_client::worker {
 
     void begin(std::unique_ptr<transfer> t) {
         t->max_response_bytes = max_response_bytes;
+        t->owner = this;
         t->easy = curl_easy_init();
         CURL* e = t->easy;
         if (e == nullptr) {
@@ -281,6 +322,7 @@ struct http_client::worker {
     std::vector<std::unique_ptr<transfer>> incoming;
     std::vector<std::uint64_t> dropped;
     std::vector<std::unique_ptr<transfer>> finished;
+    std::vector<std::pair<std::uint64_t, std::string>> pieces;
     std::condition_variable finished_cv;
 };
 
@@ -380,8 +422,90 @@ bool http_client::wait_for_answer(std::chrono::milliseconds limit) {
     return worker_->wait_finished(limit);
 }
 
+std::unique_ptr<http_stream_reader> http_client::stream(std::string url,
+                                                        std::vector<std::string> header_lines) {
+    auto t = std::make_unique<transfer>();
+    const std::uint64_t id = next_id_++;
+    t->id = id;
+    t->method = "GET";
+    t->url = std::move(url);
+    t->header_lines = std::move(header_lines);
+    t->stream = true;
+    streams_.emplace(id, stream_state{});
+    ++streams_not_begun_;
+    worker_->submit(std::move(t));
+    return std::unique_ptr<http_stream_reader>(new http_stream_reader(*this, id));
+}
+
+void http_client::give_piece(stream_state& s) {
+    if (!s.waiting || (s.data.empty() && !s.ended)) {
+        return;
+    }
+    answer_source<http_piece> waiting = std::move(*s.waiting);
+    s.waiting.reset();
+    waiting.deliver(http_piece{s.ended && s.data.empty(), std::exchange(s.data, {}), s.error});
+}
+
+void http_client::end_stream(std::uint64_t id) {
+    auto it = streams_.find(id);
+    if (it == streams_.end()) {
+        return;
+    }
+    if (!it->second.begun) {
+        --streams_not_begun_;
+    }
+    streams_.erase(it);
+    worker_->drop(id);
+}
+
+http_stream_reader::~http_stream_reader() {
+    client_.end_stream(id_);
+}
+
+answer<http_piece> http_stream_reader::next() {
+    auto it = client_.streams_.find(id_);
+    auto [result, source] = answer<http_piece>::pending([client = &client_, id = id_] {
+        auto at = client->streams_.find(id);
+        if (at != client->streams_.end()) {
+            at->second.waiting.reset();
+        }
+    });
+    if (it == client_.streams_.end()) {
+        source.deliver(http_piece{true, {}, "the stream was abandoned"});
+        return std::move(result);
+    }
+    it->second.waiting = source;
+    client_.give_piece(it->second);
+    return std::move(result);
+}
+
 void http_client::poll() {
+    for (auto& [id, data] : worker_->take_pieces()) {
+        auto it = streams_.find(id);
+        if (it == streams_.end()) {
+            continue;
+        }
+        if (!it->second.begun) {
+            it->second.begun = true;
+            --streams_not_begun_;
+        }
+        it->second.data += data;
+        give_piece(it->second);
+    }
     for (std::unique_ptr<transfer>& t : worker_->take_finished()) {
+        if (auto s = streams_.find(t->id); s != streams_.end()) {
+            stream_state& state = s->second;
+            if (!state.begun) {
+                state.begun = true;
+                --streams_not_begun_;
+            }
+            state.ended = true;
+            state.error = t->not_event_stream   ? "the answer is no event stream"
+                          : t->code != CURLE_OK ? curl_easy_strerror(t->code)
+                                                : "the server closed the stream";
+            give_piece(state);
+            continue;
+        }
         auto it = handlers_.find(t->id);
         if (it == handlers_.end()) {
             continue;

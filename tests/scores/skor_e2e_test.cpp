@@ -274,9 +274,13 @@ TEST(skor_e2e, the_panel_reads_ten_records_by_the_index_falls_back_without_it_an
     const std::string teratas = "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&limitToLast=10";
     const std::string mulai_30 =
         "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&startAt=30&limitToFirst=10";
+    // The first request is the panel's stream of the same query; the reads follow its first value, or
+    // its refusal.
     for (const kasus& k :
-         {kasus{"packaged rules", {}, {teratas + " 200", mulai_30 + " 200"}},
-          kasus{"no index", {"--rules", aturan.string()}, {teratas + " 400", "GET /skor_kuis.json 200"}}}) {
+         {kasus{"packaged rules", {}, {teratas + " 200", teratas + " 200", mulai_30 + " 200"}},
+          kasus{"no index",
+                {"--rules", aturan.string()},
+                {teratas + " 400", teratas + " 400", "GET /skor_kuis.json 200"}}}) {
         SCOPED_TRACE(k.nama);
         const std::filesystem::path log = data.path() / (std::string(k.nama) + ".log");
         server_skor server((data.path() / (std::string(k.nama) + ".db")).string(), log.string(), k.tambahan);
@@ -313,6 +317,38 @@ TEST(skor_e2e, the_panel_reads_ten_records_by_the_index_falls_back_without_it_an
     EXPECT_FALSE(game.aktif(simpan + "/berhasil"));
     EXPECT_EQ(server.get("/skor_kuis/Budi.json"), R"({"userName":"Budi","userScore":140})");
     EXPECT_EQ(game.selesai(), 0);
+}
+
+TEST(skor_e2e, an_open_panel_shows_the_score_a_classmate_saves_on_another_computer_without_a_tap) {
+    temp_folder data;
+    temp_folder data_teman;
+    server_skor server((data.path() / "kelas.db").string());
+    for (auto [nama, skor] : {std::pair{"Ani", 50}, {"Budi", 3}}) {
+        ASSERT_EQ(
+            http(server.port(), "PUT", std::string("/skor_kuis/") + nama + ".json",
+                 std::string(R"({"userName":")") + nama + R"(","userScore":)" + std::to_string(skor) + "}")
+                .status,
+            200);
+    }
+    permainan papan(data.path().string(), {"--score-url", server.alamat()});
+    papan.lakukan("load nilai_tertinggi");
+    papan.lakukan("settle");
+    EXPECT_EQ(papan.nilai("get Canvas/papan/kuis get_highscore users"), (nlohmann::json{"Ani", "Budi"}));
+
+    // A second game, another process, plays the quiz and saves 5 points.
+    {
+        permainan teman(data_teman.path().string(), {"--score-url", server.alamat()});
+        teman.selesaikan_kuis();
+        teman.simpan_nama("Citra");
+        EXPECT_EQ(teman.selesai(), 0);
+    }
+    // The open panel hears of it and loads its rows again by itself.
+    papan.lakukan("await");
+    EXPECT_EQ(papan.nilai("get Canvas/papan/kuis get_highscore users"),
+              (nlohmann::json{"Ani", "Citra", "Budi"}));
+    EXPECT_EQ(papan.nilai("get Canvas/papan/kuis get_highscore scores"), (nlohmann::json{50, 5, 3}));
+    EXPECT_EQ(papan.teks("Canvas/papan/kuis/daftar/isi/baris(Clone)/nama"), "Citra");
+    EXPECT_EQ(papan.selesai(), 0);
 }
 
 TEST(skor_e2e, a_server_that_never_answers_gives_the_time_out_messages_after_ten_seconds) {
