@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,6 +169,24 @@ using json_restart_handler = std::function<void()>;
 bool read_json_members(std::string text, const json_member_handler& each,
                        const json_restart_handler& start_over, std::string* error,
                        std::size_t max_depth = 512);
+
+// Receives one member of a top-level object (its key) or one element of a top-level array (an empty key):
+// found[i] is the value of its member names[i] when it is an object that has one, or nothing.
+using json_fields_handler =
+    std::function<void(std::string_view key, std::span<const std::optional<json_view>> found)>;
+
+// As read_json_members, with the same errors, the same handling of a name that stands twice and the same
+// limits, but each member's value is not handed over whole: only the values of its members of the given
+// names, the last of each where one stands twice, as in read_json. Every value is still read and
+// checked, but only those asked for are kept, which makes a table of small records cheaper to read:
+//
+//     const std::string_view names[] = {"userName", "userScore"};
+//     bool ok = read_json_fields(std::move(body), names, [&](std::string_view key,
+//                                std::span<const std::optional<json_view>> found) { ... found[1] ... },
+//                                [&] { ... }, &error);
+bool read_json_fields(std::string text, std::span<const std::string_view> names,
+                      const json_fields_handler& each, const json_restart_handler& start_over,
+                      std::string* error, std::size_t max_depth = 512);
 
 // Node layout, shared by the reader and the views.
 namespace json_node {
