@@ -69,6 +69,7 @@ class json_builder {
         json_builder builder(document, max_depth);
         std::vector<std::optional<std::uint64_t>> picked(names.size());
         std::vector<std::optional<json_view>> found(names.size());
+        builder.expect_names(names);
         std::string message = builder.build_each(
             [&](od::value& value, const std::uint64_t* key) {
                 if (!builder.pick(value, names, picked)) {
@@ -248,19 +249,67 @@ class json_builder {
             return this->value(value, 2, ignored);
         }
         return fields(value, 2, [&](od::field& field) {
+            const char* raw = field.key().raw();
+            const std::size_t exact = exact_name(raw, names);
             std::uint64_t key = 0;
             std::uint64_t child = 0;
-            if (!string_node(field.key().raw(), key) || !this->value(field.value(), 3, child)) {
+            if ((exact == names.size() && !string_node(raw, key)) || !this->value(field.value(), 3, child)) {
                 return false;
             }
-            const std::string_view name = key_text(key);
+            const std::string_view name = exact < names.size() ? names[exact] : key_text(key);
             for (std::size_t i = 0; i < names.size(); ++i) {
-                if (names[i] == name) {
+                if (same_text(names[i], name)) {
                     picked[i] = child;
                 }
             }
             return true;
         });
+    }
+
+    // Which of the names a key's raw text (just past its opening quote) is, byte for byte and closed right
+    // after, as nearly every key of a table's record is: such a key holds no escape and needs no scan. The
+    // count of names when none is; the key may then still be one of them, written with escapes.
+    std::size_t exact_name(const char* raw, std::span<const std::string_view> names) const {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            // The text's padding is room enough to read this far past any key.
+            const std::size_t n = names[i].size();
+            if (plain_[i] && raw[n] == '"' && same_text(names[i], std::string_view(raw, n))) {
+                return i;
+            }
+        }
+        return names.size();
+    }
+
+    // Which names a key can stand for as written: no quote or backslash, which a key writes escaped, and
+    // short enough to compare within the padding.
+    void expect_names(std::span<const std::string_view> names) {
+        plain_.clear();
+        for (std::string_view name : names) {
+            plain_.push_back(name.size() < json_read_padding / 2 && name.find_first_of("\"\\") == name.npos);
+        }
+    }
+
+    // A name's comparison inline: member names are short, and a call to memcmp costs more than they do.
+    static bool same_text(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) <= a.size(); i += sizeof(std::uint64_t)) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a.data() + i, sizeof x);
+            std::memcpy(&y, b.data() + i, sizeof y);
+            if (x != y) {
+                return false;
+            }
+        }
+        for (; i < a.size(); ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
     }
 
     static std::string describe(simdjson::error_code error) {
@@ -841,6 +890,8 @@ class json_builder {
     std::size_t max_depth_ = 0;
     std::vector<std::uint64_t> scratch_;
     std::vector<std::uint64_t> places_;
+    // For each name read_json_fields asks for, whether a key can be compared with it as written.
+    std::vector<char> plain_;
     std::string error_;
     bool trailing_checked_ = false;
 };

@@ -49,9 +49,9 @@ class json_view {
     json_kind kind() const;
     bool is_null() const { return kind() == json_kind::null; }
     bool is_bool() const { return kind() == json_kind::boolean; }
-    bool is_integer() const { return kind() == json_kind::integer; }
+    bool is_integer() const;
     bool is_number() const { return kind() == json_kind::integer || kind() == json_kind::floating; }
-    bool is_string() const { return kind() == json_kind::string; }
+    bool is_string() const;
     bool is_array() const { return kind() == json_kind::array; }
     bool is_object() const { return kind() == json_kind::object; }
 
@@ -75,6 +75,7 @@ class json_view {
 
   private:
     std::uint64_t node() const;
+    std::int64_t as_wide_int() const;
     const json_document* document_ = nullptr;
     std::uint32_t index_ = 0;
 };
@@ -250,6 +251,21 @@ inline json_kind json_view::kind() const {
     default:
         return json_kind::null;
     }
+}
+
+// Strings and small integers are most of what a table holds: asked for without going through kind().
+inline bool json_view::is_string() const {
+    return json_node::tag_of(node()) == json_node::string_tag;
+}
+
+inline bool json_view::is_integer() const {
+    const std::uint64_t tag = json_node::tag_of(node());
+    return tag == json_node::small_int_tag || tag == json_node::big_int_tag;
+}
+
+inline std::int64_t json_view::as_int() const {
+    const std::uint64_t n = node();
+    return json_node::tag_of(n) == json_node::small_int_tag ? json_node::small_int_of(n) : as_wide_int();
 }
 
 inline bool json_view::as_bool() const {
