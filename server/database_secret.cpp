@@ -60,8 +60,8 @@ std::string create(const std::string& path, database_secret& out) {
         return system_error("cannot create the secret file", path);
     }
     std::string text = out.value + "\n";
-    bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-              ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, 0600) == 0 &&
+              ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     std::string error = ok ? "" : system_error("cannot write the secret file", path);
     ::close(fd);
     if (!ok) {
@@ -91,7 +91,8 @@ std::string load_database_secret(const std::string& path, database_secret& out) 
     } else if (!S_ISREG(about.st_mode)) {
         error = "the secret file " + path + " is not a regular file";
     } else if (about.st_uid != ::geteuid()) {
-        error = "the secret file " + path + " belongs to another user (uid " + std::to_string(about.st_uid) + ")";
+        error =
+            "the secret file " + path + " belongs to another user (uid " + std::to_string(about.st_uid) + ")";
     } else if ((about.st_mode & 077) != 0) {
         error = "the secret file " + path + " has mode " + mode_text(about.st_mode) +
                 ": others than its owner may use it; make it owner-only with chmod 600 " + path;
@@ -112,8 +113,8 @@ std::string load_database_secret(const std::string& path, database_secret& out) 
         text.pop_back();
     }
     if (text.size() < min_secret_length) {
-        return "the secret file " + path + " holds no secret of at least " + std::to_string(min_secret_length) +
-               " characters";
+        return "the secret file " + path + " holds no secret of at least " +
+               std::to_string(min_secret_length) + " characters";
     }
     out.value = std::move(text);
     return "";

@@ -70,7 +70,22 @@ struct regex_deleter {
 } // namespace
 
 struct rule_expression::node {
-    enum class op { literal, variable, data, new_data, root, now, auth, member, call, negation, minus, binary, choice, list };
+    enum class op {
+        literal,
+        variable,
+        data,
+        new_data,
+        root,
+        now,
+        auth,
+        member,
+        call,
+        negation,
+        minus,
+        binary,
+        choice,
+        list
+    };
     op kind = op::literal;
     value literal;
     // The variable's, member's or method's name, or the binary operator.
@@ -133,8 +148,8 @@ class parser {
     }
 
     void blanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
-                                       text_[pos_] == '\r')) {
+        while (pos_ < text_.size() &&
+               (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r')) {
             ++pos_;
         }
     }
@@ -564,7 +579,8 @@ class evaluator {
 
   private:
     std::optional<json_view> look(const value& snapshot) {
-        return snapshot.after ? c_.snapshots->after_write(snapshot.path) : c_.snapshots->stored(snapshot.path);
+        return snapshot.after ? c_.snapshots->after_write(snapshot.path)
+                              : c_.snapshots->stored(snapshot.path);
     }
 
     static value of_json(json_view v) {
@@ -673,7 +689,8 @@ class evaluator {
         return value::of_bool(all);
     }
 
-    static value string_call(const std::string& name, const std::string& text, const std::vector<value>& args) {
+    static value string_call(const std::string& name, const std::string& text,
+                             const std::vector<value>& args) {
         for (const value& a : args) {
             if (a.kind != value::type::string && !(name == "matches" && a.kind == value::type::regex)) {
                 return {};
@@ -745,8 +762,8 @@ class evaluator {
     }
 
     static bool comparable(const value& v) {
-        return v.kind == value::type::null || v.kind == value::type::boolean || v.kind == value::type::number ||
-               v.kind == value::type::string;
+        return v.kind == value::type::null || v.kind == value::type::boolean ||
+               v.kind == value::type::number || v.kind == value::type::string;
     }
 
     value binary(const node& n) {
@@ -793,7 +810,10 @@ class evaluator {
             } else {
                 return {};
             }
-            return value::of_bool(op == "<" ? order < 0 : op == "<=" ? order <= 0 : op == ">" ? order > 0 : order >= 0);
+            return value::of_bool(op == "<"    ? order < 0
+                                  : op == "<=" ? order <= 0
+                                  : op == ">"  ? order > 0
+                                               : order >= 0);
         }
         if (a.kind != value::type::number || b.kind != value::type::number) {
             return {};
@@ -822,8 +842,9 @@ rule_expression::rule_expression(std::unique_ptr<node> root) : root_(std::move(r
 rule_expression::~rule_expression() = default;
 
 std::unique_ptr<rule_expression> rule_expression::read(std::string_view text,
-                                                       const std::vector<std::string>& variables, bool new_data,
-                                                       std::string& error, std::size_t& offset) {
+                                                       const std::vector<std::string>& variables,
+                                                       bool new_data, std::string& error,
+                                                       std::size_t& offset) {
     std::unique_ptr<node> root = parser(text, variables, new_data).read(error, offset);
     if (!root) {
         return nullptr;

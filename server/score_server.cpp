@@ -131,7 +131,8 @@ std::string without_secrets(std::string_view target) {
         std::size_t eq = pair.find('=');
         bool secret = !percent_decode(pair.substr(0, eq), name) || name == "auth" || name == "access_token";
         out += first ? "" : "&";
-        out += secret && eq != std::string_view::npos ? std::string(pair.substr(0, eq)) + "=[hidden]" : std::string(pair);
+        out += secret && eq != std::string_view::npos ? std::string(pair.substr(0, eq)) + "=[hidden]"
+                                                      : std::string(pair);
         if (amp == std::string_view::npos) {
             break;
         }

@@ -192,8 +192,9 @@ class rules_builder {
         for (const rules_json::member& m : json.members) {
             std::string error;
             if (m.key == ".read" || m.key == ".write" || m.key == ".validate") {
-                std::unique_ptr<rule_expression>& slot =
-                    m.key == ".read" ? node.read : m.key == ".write" ? node.write : node.validate;
+                std::unique_ptr<rule_expression>& slot = m.key == ".read"    ? node.read
+                                                         : m.key == ".write" ? node.write
+                                                                             : node.validate;
                 error = expression(m.value, m.key != ".read", slot);
             } else if (m.key == ".indexOn") {
                 continue;
@@ -202,8 +203,8 @@ class rules_builder {
                                               "\" (known: .read, .write, .validate, .indexOn)");
             } else if (m.key.front() == '$') {
                 if (node.any) {
-                    error = at_place(m.place, "a second wildcard \"" + m.key + "\" beside \"" + node.wildcard +
-                                                  "\" at " + where);
+                    error = at_place(m.place, "a second wildcard \"" + m.key + "\" beside \"" +
+                                                  node.wildcard + "\" at " + where);
                 } else if (m.key.size() < 2 || !valid_key(m.key.substr(1)) ||
                            std::find(variables_.begin(), variables_.end(), m.key) != variables_.end()) {
                     error = at_place(m.place, "\"" + m.key + "\" is not a usable wildcard name here");

@@ -34,7 +34,9 @@ echo "table: $records records, $(stat -c %s "$work/table.json") bytes"
 
 start_server() {
   rm -f "$work"/skor.db*
+  # Open rules (which also index userScore): the bench loads whole tables.
   taskset -c 0,1 "$1/kenal-rupiah-skor" --db "$work/skor.db" --quiet --max-body 1000000000 \
+    --rules "$here/../../tests/server/open_rules.json" \
     > "$work/out.txt" 2> "$work/err.txt" &
   pid=$!
   for _ in $(seq 200); do

@@ -9,6 +9,8 @@ build=${1:?usage: run_wrk.sh BUILD_DIR [SECONDS]}
 seconds=${2:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 server="$build/kenal-rupiah-skor"
+# Rules that allow every write: the PUTs go to a table of their own and a whole table is loaded.
+open_rules="$here/../../tests/server/open_rules.json"
 work=$(mktemp -d)
 pid=""
 cleanup() {
@@ -22,7 +24,7 @@ command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; e
 
 # The server on two cores, as on a small classroom machine.
 start_server() {
-  taskset -c 0,1 "$server" --db "$work/skor.db" --quiet > "$work/out.txt" 2> "$work/err.txt" &
+  taskset -c 0,1 "$server" --db "$work/skor.db" --quiet --rules "$open_rules" > "$work/out.txt" 2> "$work/err.txt" &
   pid=$!
   for _ in $(seq 100); do
     if [ -s "$work/out.txt" ]; then break; fi
@@ -60,7 +62,8 @@ PY
 size=$(stat -c %s "$work/table.json")
 # Load it in with the body limit raised, then restart so the peak counts the read alone.
 kill "$pid"; wait "$pid" 2>/dev/null || true
-taskset -c 0,1 "$server" --db "$work/skor.db" --quiet --max-body $((size + 1024)) > "$work/out.txt" 2> "$work/err.txt" &
+taskset -c 0,1 "$server" --db "$work/skor.db" --quiet --rules "$open_rules" --max-body $((size + 1024)) \
+  > "$work/out.txt" 2> "$work/err.txt" &
 pid=$!
 for _ in $(seq 100); do [ -s "$work/out.txt" ] && break; sleep 0.05; done
 base=$(sed -n '1s/^listening on //p' "$work/out.txt")

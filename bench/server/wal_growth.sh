@@ -21,7 +21,9 @@ trap cleanup EXIT
 command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
 [ -x "$server" ] || { echo "no server at $server" >&2; exit 1; }
 
-"$server" --db "$work/skor.db" --quiet > "$work/out.txt" 2> "$work/err.txt" &
+# Open rules: the bench writes whole tables.
+"$server" --db "$work/skor.db" --quiet --rules "$here/../../tests/server/open_rules.json" \
+  > "$work/out.txt" 2> "$work/err.txt" &
 pid=$!
 for _ in $(seq 100); do
   if [ -s "$work/out.txt" ]; then break; fi
