@@ -496,25 +496,6 @@ std::string number_text(double n) {
     return std::string(digits, end);
 }
 
-bool present(json_view v) {
-    return !v.is_null() && !((v.is_object() || v.is_array()) && v.size() == 0);
-}
-
-std::optional<json_view> child_of(json_view v, std::string_view key) {
-    if (v.is_object()) {
-        std::optional<json_view> found = v.find(key);
-        return found ? *found : json_view();
-    }
-    if (v.is_array()) {
-        std::size_t index = 0;
-        auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
-        if (ec == std::errc() && end == key.data() + key.size() && index < v.size()) {
-            return v.at(index);
-        }
-    }
-    return json_view();
-}
-
 class evaluator {
   public:
     explicit evaluator(const rule_context& context) : c_(context) {}
@@ -644,7 +625,7 @@ class evaluator {
                 return {};
             }
             std::optional<json_view> v = look(value::snapshot(snapshot.after, std::move(path)));
-            return v ? value::of_bool(present(*v)) : value{};
+            return v ? value::of_bool(snapshot_exists(*v)) : value{};
         }
         if (name == "getPriority" && args.empty()) {
             return value::of_type(value::type::null);
@@ -657,7 +638,7 @@ class evaluator {
             return of_json(*v);
         }
         if (name == "exists") {
-            return value::of_bool(present(*v));
+            return value::of_bool(snapshot_exists(*v));
         }
         if (name == "hasChildren") {
             return value::of_bool((v->is_object() || v->is_array()) && v->size() > 0);
@@ -683,8 +664,7 @@ class evaluator {
             if (name.kind != value::type::string) {
                 return {};
             }
-            std::optional<json_view> child = child_of(v, name.text);
-            all = all && child && present(*child);
+            all = all && snapshot_exists(snapshot_child(v, name.text));
         }
         return value::of_bool(all);
     }
@@ -836,6 +816,25 @@ class evaluator {
 };
 
 } // namespace
+
+bool snapshot_exists(json_view value) {
+    return !value.is_null() && !((value.is_object() || value.is_array()) && value.size() == 0);
+}
+
+json_view snapshot_child(json_view value, std::string_view key) {
+    if (value.is_object()) {
+        std::optional<json_view> found = value.find(key);
+        return found ? *found : json_view();
+    }
+    if (value.is_array()) {
+        std::size_t index = 0;
+        auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+        if (ec == std::errc() && end == key.data() + key.size() && index < value.size()) {
+            return value.at(index);
+        }
+    }
+    return json_view();
+}
 
 rule_expression::rule_expression(std::unique_ptr<node> root) : root_(std::move(root)) {}
 

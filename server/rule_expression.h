@@ -23,6 +23,12 @@ class rule_snapshots {
     virtual std::optional<json_view> after_write(const tree_path& path) = 0;
 };
 
+// Whether a snapshot's value exists: neither null nor an empty object or array (which the tree does not
+// keep).
+bool snapshot_exists(json_view value);
+// A value's child by key (an array's element by its index); null when there is none.
+json_view snapshot_child(json_view value, std::string_view key);
+
 // What a rule is judged with: its location, the keys its "$name" wildcards matched on the way there, the
 // values, and the time. auth is always null: a request with the database secret bypasses the rules, and
 // every other request is anonymous.

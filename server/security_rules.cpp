@@ -6,7 +6,6 @@
 #include "server/tree_store.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
 namespace kr {
@@ -26,28 +25,9 @@ namespace {
 using rule_node = security_rules::rule_node;
 using bindings = std::vector<std::pair<std::string, std::string>>;
 
-bool present(json_view v) {
-    return !v.is_null() && !((v.is_object() || v.is_array()) && v.size() == 0);
-}
-
-json_view child_of(json_view v, std::string_view key) {
-    if (v.is_object()) {
-        std::optional<json_view> found = v.find(key);
-        return found ? *found : json_view();
-    }
-    if (v.is_array()) {
-        std::size_t index = 0;
-        auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
-        if (ec == std::errc() && end == key.data() + key.size() && index < v.size()) {
-            return v.at(index);
-        }
-    }
-    return json_view();
-}
-
 json_view descend(json_view v, const tree_path& path, std::size_t from) {
     for (std::size_t i = from; i < path.size() && !v.is_null(); ++i) {
-        v = child_of(v, path[i]);
+        v = snapshot_child(v, path[i]);
     }
     return v;
 }
@@ -63,7 +43,7 @@ struct overlay {
 };
 
 std::string json_of(json_view v) {
-    return present(v) ? json_writer().value(v).take() : "null";
+    return snapshot_exists(v) ? json_writer().value(v).take() : "null";
 }
 
 // The JSON of base with every overlay written into it (each strictly below depth); "null" when nothing is
@@ -94,11 +74,11 @@ std::string merged(json_view base, const std::vector<overlay>& overlays, std::si
             }
         }
         if (below.empty()) {
-            child = json_of(child_of(base, key));
+            child = json_of(snapshot_child(base, key));
         } else if (below.size() == 1 && below[0].path->size() == depth + 1) {
             child = json_of(below[0].value);
         } else {
-            child = merged(child_of(base, key), below, depth + 1);
+            child = merged(snapshot_child(base, key), below, depth + 1);
         }
         if (child != "null") {
             out += (out.empty() ? "{" : ",") + json_writer().string(key).take() + ":" + child;
@@ -111,11 +91,16 @@ std::string merged(json_view base, const std::vector<overlay>& overlays, std::si
 // the request's writes.
 class request_snapshots : public rule_snapshots {
   public:
-    request_snapshots(const stored_reader& read, const std::vector<write_part>* parts)
-        : read_(read), parts_(parts) {}
+    request_snapshots(const stored_reader& read, const std::vector<write_part>* parts) : read_(read) {
+        if (parts) {
+            for (const write_part& part : *parts) {
+                parts_.emplace(part.path, &part);
+            }
+        }
+    }
 
     std::optional<json_view> stored(const tree_path& path) override {
-        for (std::size_t k = path.size() + 1; k-- > 0;) {
+        for (std::size_t k = path.size() + 1; !docs_.empty() && k-- > 0;) {
             auto found = docs_.find(tree_path(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(k)));
             if (found != docs_.end()) {
                 return descend(found->second.document().root(), path, k);
@@ -129,17 +114,16 @@ class request_snapshots : public rule_snapshots {
     }
 
     std::optional<json_view> after_write(const tree_path& path) override {
-        if (!parts_) {
-            return stored(path);
+        // The parts do not overlap: at most one holds the path; those below it follow it in path order.
+        for (std::size_t k = path.size() + 1; !parts_.empty() && k-- > 0;) {
+            auto found = parts_.find(tree_path(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(k)));
+            if (found != parts_.end()) {
+                return descend(found->second->value, path, k);
+            }
         }
         std::vector<overlay> below;
-        for (const write_part& part : *parts_) {
-            if (starts_with(path, part.path)) {
-                return descend(part.value, path, part.path.size());
-            }
-            if (starts_with(part.path, path)) {
-                below.push_back({&part.path, part.value});
-            }
+        for (auto it = parts_.lower_bound(path); it != parts_.end() && starts_with(it->first, path); ++it) {
+            below.push_back({&it->first, it->second->value});
         }
         if (below.empty()) {
             return stored(path);
@@ -166,7 +150,7 @@ class request_snapshots : public rule_snapshots {
     }
 
     const stored_reader& read_;
-    const std::vector<write_part>* parts_;
+    std::map<tree_path, const write_part*> parts_;
     documents docs_;
     documents merged_;
 };
@@ -312,11 +296,11 @@ class write_judge {
         if (!after) {
             return false;
         }
-        return !present(*after) || judge(*node.validate, location, vars);
+        return !snapshot_exists(*after) || judge(*node.validate, location, vars);
     }
 
     bool valid_below(const rule_node& node, tree_path& location, json_view value, bindings& vars) {
-        if (!present(value)) {
+        if (!snapshot_exists(value)) {
             return true;
         }
         if (node.validate && !judge(*node.validate, location, vars)) {

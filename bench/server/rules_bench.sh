@@ -35,19 +35,27 @@ round() {
   base=$(sed -n '1s/^listening on //p' "$work/out.txt")
   [ -n "$base" ] || { cat "$work/err.txt" >&2; exit 1; }
   out=$(taskset -c 2-7 wrk -t4 -c32 -d"${seconds}s" --latency -s "$here/put_table_record.lua" "$base")
+  # The server's CPU time (user and system, in clock ticks) over the run, for the CPU a request costs.
+  ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   kill "$pid"; wait "$pid" 2>/dev/null || true
   pid=""
   grep -q 'errors: status 0 ' <<< "$out" || { echo "refused or failed requests:" >&2; echo "$out" >&2; exit 1; }
   rate=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
-  echo "$rate $(grep -o 'p99 [0-9.]* ms' <<< "$out")"
+  writes=$(grep -o 'writes: [0-9]*' <<< "$out" | awk '{print $2}')
+  cpu=$(awk -v t="$ticks" -v n="$writes" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.1f", t * 1e6 / hz / n}')
+  echo "$rate $cpu $(grep -o 'p99 [0-9.]* ms' <<< "$out")"
 }
 
-declare -a packaged open
+declare -a packaged open packaged_cpu open_cpu
 for r in $(seq "$rounds"); do
-  p=$(round); o=$(round --rules "$here/../../tests/server/open_rules.json")
-  echo "round $r: packaged rules ${p% p99*}/s (${p#* }), open rules ${o% p99*}/s (${o#* })"
-  packaged+=("${p%% *}"); open+=("${o%% *}")
+  read -r pr pc pp <<< "$(round)"
+  read -r or oc op <<< "$(round --rules "$here/../../tests/server/open_rules.json")"
+  echo "round $r: packaged rules $pr PUT/s, $pc us CPU a PUT ($pp); open rules $or PUT/s, $oc us CPU a PUT ($op)"
+  packaged+=("$pr"); open+=("$or"); packaged_cpu+=("$pc"); open_cpu+=("$oc")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-mp=$(median "${packaged[@]}"); mo=$(median "${open[@]}")
-awk -v p="$mp" -v o="$mo" 'BEGIN {printf "median PUT/s: packaged rules %.0f, open rules %.0f: the rules cost %.1f %%\n", p, o, (1 - p / o) * 100}'
+awk -v p="$(median "${packaged[@]}")" -v o="$(median "${open[@]}")" \
+  -v pc="$(median "${packaged_cpu[@]}")" -v oc="$(median "${open_cpu[@]}")" 'BEGIN {
+    printf "median PUT/s: packaged rules %.0f, open rules %.0f (%+.1f %%)\n", p, o, (p / o - 1) * 100
+    printf "median server CPU a PUT: packaged rules %.1f us, open rules %.1f us (%+.1f %%)\n", pc, oc, (pc / oc - 1) * 100
+  }'
