@@ -6,6 +6,7 @@
 #include "server/tree_store.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace kr {
@@ -114,15 +115,14 @@ class request_snapshots : public rule_snapshots {
     }
 
     std::optional<json_view> after_write(const tree_path& path) override {
-        // The parts do not overlap: at most one holds the path; those below it follow it in path order.
-        for (std::size_t k = path.size() + 1; !parts_.empty() && k-- > 0;) {
-            auto found = parts_.find(tree_path(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(k)));
-            if (found != parts_.end()) {
-                return descend(found->second->value, path, k);
-            }
+        // The parts do not overlap, so a part that holds the path is the last one up to it in path order,
+        // and the parts below the path are those that follow it.
+        auto after = parts_.upper_bound(path);
+        if (after != parts_.begin() && starts_with(path, std::prev(after)->first)) {
+            return descend(std::prev(after)->second->value, path, std::prev(after)->first.size());
         }
         std::vector<overlay> below;
-        for (auto it = parts_.lower_bound(path); it != parts_.end() && starts_with(it->first, path); ++it) {
+        for (auto it = after; it != parts_.end() && starts_with(it->first, path); ++it) {
             below.push_back({&it->first, it->second->value});
         }
         if (below.empty()) {
