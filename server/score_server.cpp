@@ -2,6 +2,7 @@
 
 #include "platform/device/log.h"
 #include "platform/json/json_writer.h"
+#include "server/access_rules.h"
 #include "server/answer_json.h"
 #include "server/games_today.h"
 #include "server/http_listener.h"
@@ -11,6 +12,7 @@
 #include "server/push_id.h"
 #include "server/qr_svg.h"
 #include "server/rest_path.h"
+#include "server/security_rules.h"
 #include "server/stream_events.h"
 #include "server/stream_hub.h"
 #include "server/tree_json.h"
@@ -65,6 +67,11 @@ http_answer answer_store(store_answer result) {
     return answer_error(500, "Internal server error.");
 }
 
+// Firebase's answer to a request its security rules refuse.
+http_answer answer_denied() {
+    return answer_error(401, "Permission denied");
+}
+
 http_answer with_allow(http_answer a) {
     a.fields.emplace_back("Allow", methods_served);
     return a;
@@ -114,9 +121,34 @@ std::string utc_now() {
     return text;
 }
 
+// The target with the values of auth and access_token left out, so that no secret reaches the log.
+std::string without_secrets(std::string_view target) {
+    std::size_t question = target.find('?');
+    if (question == std::string_view::npos) {
+        return std::string(target);
+    }
+    std::string out(target.substr(0, question + 1));
+    std::string_view rest = target.substr(question + 1);
+    std::string name;
+    for (bool first = true; !rest.empty() || first; first = false) {
+        std::size_t amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+        std::size_t eq = pair.find('=');
+        bool secret = !percent_decode(pair.substr(0, eq), name) || name == "auth" || name == "access_token";
+        out += first ? "" : "&";
+        out += secret && eq != std::string_view::npos ? std::string(pair.substr(0, eq)) + "=[hidden]"
+                                                      : std::string(pair);
+        if (amp == std::string_view::npos) {
+            break;
+        }
+    }
+    return out;
+}
+
 void log_request(const http_head* head, int status, std::optional<std::chrono::nanoseconds> took) {
     std::string line = utc_now() + " " + printable(head ? head->method : "") + " " +
-                       printable(head ? head->target : "") + " " + std::to_string(status);
+                       printable(head ? without_secrets(head->target) : "") + " " + std::to_string(status);
     if (took) {
         char text[32];
         std::snprintf(text, sizeof text, " %.2f ms",
@@ -261,12 +293,6 @@ prepared_body prepare_body(std::string text) {
     return body;
 }
 
-// Whether a stream's listener may read what it listens to. Every read is allowed: the one place that
-// decides it, asked when a stream starts and after every change it is told.
-bool allow_every_read(const tree_path&, std::string_view) {
-    return true;
-}
-
 // The Host a request names, when it is a plain host name or address with an optional port.
 bool plain_host(std::string_view host) {
     return !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](char c) {
@@ -287,9 +313,11 @@ bool wants_stream(const http_head& head) {
 // The REST interface over the tree store.
 class score_routes : public http_routes {
   public:
-    score_routes(tree_store& store, const score_server::settings& config)
-        : store_(store), log_(config.log), keep_alive_(config.stream_keep_alive),
-          streams_(store, allow_every_read) {
+    score_routes(tree_store& store, const access_rules& access, const score_server::settings& config)
+        : store_(store), access_(access), log_(config.log), keep_alive_(config.stream_keep_alive),
+          streams_(store, [&access](const tree_path& path, std::string_view auth) {
+              return access.can_read(path, auth);
+          }) {
         store_.observe_commits([this](const std::vector<committed_write>& writes) {
             streams_.committed(writes);
             today_.count(writes);
@@ -332,6 +360,9 @@ class score_routes : public http_routes {
         if (reads) {
             if (wants_etag(head) && (target.query.filtered() || target.query.shallow)) {
                 return answer_error(400, "X-Firebase-ETag is not supported with queries.");
+            }
+            if (!access_.can_read(target.path, target.query.auth)) {
+                return answer_denied();
             }
             return shaped(store_.read(target.path, target.query, wants_etag(head)), target.query);
         }
@@ -415,8 +446,8 @@ class score_routes : public http_routes {
 
     // A REST stream of the value at the target, or of its query's answer.
     http_answer stream(const rest_target& target) {
-        if (!allow_every_read(target.path, target.query.auth)) {
-            return answer_error(401, "Permission denied");
+        if (!access_.can_read(target.path, target.query.auth)) {
+            return answer_denied();
         }
         if (target.query.filtered()) {
             // A query the store cannot answer (no index, say) is refused as a read would be.
@@ -438,6 +469,9 @@ class score_routes : public http_routes {
 
     http_answer write(const http_head& head, const rest_target& target, std::vector<write_part> parts,
                       bool render = true, bool merge = false) {
+        if (!access_.can_write(parts, target.query.auth)) {
+            return answer_denied();
+        }
         std::string if_match(head.if_match);
         write_options options;
         options.if_match = head.if_match.empty() ? nullptr : &if_match;
@@ -483,6 +517,7 @@ class score_routes : public http_routes {
     }
 
     tree_store& store_;
+    const access_rules& access_;
     score_server::access_log log_;
     std::chrono::milliseconds keep_alive_;
     push_id_source push_ids_;
@@ -514,9 +549,13 @@ bool score_server::start() {
     store_config.busy_timeout_ms = config_.busy_timeout_ms;
     store_config.when_broken =
         config_.move_broken_db_aside ? tree_store::broken_file::move_aside : tree_store::broken_file::refuse;
-    std::string rules_error =
-        read_index_rules(config_.rules.empty() ? packaged_rules() : config_.rules, store_config.indexes);
-    if (!rules_error.empty()) {
+    const std::string rules_text = config_.rules.empty() ? packaged_rules() : config_.rules;
+    std::string rules_error;
+    std::unique_ptr<security_rules> rules = security_rules::read(rules_text, rules_error);
+    if (rules) {
+        rules_error = read_index_rules(rules_text, store_config.indexes);
+    }
+    if (!rules || !rules_error.empty()) {
         error_ = "cannot use the rules: " + rules_error;
         return false;
     }
@@ -524,10 +563,11 @@ bool score_server::start() {
     if (!store_) {
         return false;
     }
+    access_ = std::make_unique<access_rules>(std::move(rules), config_.database_secret, *store_);
     // A client that goes away in the middle of an answer must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    routes_ = std::make_unique<score_routes>(*store_, config_);
+    routes_ = std::make_unique<score_routes>(*store_, *access_, config_);
     http_listener::settings listen;
     listen.address = config_.address;
     listen.port = config_.port;
@@ -539,6 +579,7 @@ bool score_server::start() {
     http_ = http_listener::start(listen, *routes_, error_);
     if (!http_) {
         routes_.reset();
+        access_.reset();
         store_.reset();
         return false;
     }
@@ -553,6 +594,7 @@ void score_server::stop() {
     }
     http_.reset();
     routes_.reset();
+    access_.reset();
     store_.reset();
 }
 

@@ -31,7 +31,7 @@ median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 for b in "${builds[@]}"; do
   echo "== $b"
   drop_database
-  start_server "$b" --max-body 1000000000
+  start_server "$b" --rules "$open_rules" --max-body 1000000000
   put=$(curl -s -o /dev/null -w '%{http_code} %{time_total}' -X PUT --data-binary @"$work/table.json" \
     "${base}skor_kuis.json")
   echo "PUT of the whole table: status ${put% *}, ${put#* } s"

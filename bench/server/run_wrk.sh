@@ -13,7 +13,7 @@ source "$here/with_server.sh"
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status"; }
 peak_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"; }
 
-start_server "$build"
+start_server "$build" --rules "$open_rules"
 sleep 0.5
 echo "idle server: RSS $(rss_kib) KiB"
 
@@ -38,10 +38,10 @@ PY
 size=$(stat -c %s "$work/table.json")
 # Load it in with the body limit raised, then restart so the peak counts the read alone.
 stop_server
-start_server "$build" --max-body $((size + 1024))
+start_server "$build" --rules "$open_rules" --max-body $((size + 1024))
 /usr/bin/time -f "PUT of the table: %e s" curl -s -o /dev/null -X PUT --data-binary "@$work/table.json" "${base}big.json"
 stop_server
-start_server "$build"
+start_server "$build" --rules "$open_rules"
 before=$(peak_kib)
 /usr/bin/time -f "GET of the table: %e s" curl -s -o "$work/got.json" "${base}big.json"
 got=$(stat -c %s "$work/got.json")

@@ -10,7 +10,7 @@ build=${1:?usage: wal_growth.sh BUILD_DIR [SECONDS]}
 seconds=${2:-300}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/with_server.sh"
-start_server "$build"
+start_server "$build" --rules "$open_rules"
 
 python3 - "$work/table.json" <<'PY'
 import sys

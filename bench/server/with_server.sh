@@ -11,6 +11,9 @@ cleanup() {
 trap cleanup EXIT
 command -v wrk > /dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
 
+# Rules that allow every read and write (and index userScore): the load scripts write and read whole tables.
+open_rules="$(dirname "${BASH_SOURCE[0]}")/../../tests/server/open_rules.json"
+
 # start_server BUILD_DIR [OPTION...]: BUILD_DIR's server on two cores (taskset -c 0,1), as on a small
 # classroom machine, on the database $work/skor.db, with the options after; sets pid, and base to the
 # address it listens on (ending in /).

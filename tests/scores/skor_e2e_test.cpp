@@ -30,8 +30,8 @@ constexpr const char* pesan_dipakai =
 constexpr const char* pesan_gagal =
     "Gagal menyimpan skor\npastikan anda memiliki koneksi internet untuk menyimpan skor";
 
-// kenal-rupiah-skor on a port of its own, with its database in `db`; given a log file, it writes its
-// access log there, after the extra arguments.
+// kenal-rupiah-skor on a port of its own, with its database in `db` and its database secret beside it;
+// given a log file, it writes its access log there, after the extra arguments.
 class server_skor {
   public:
     explicit server_skor(const std::string& db, const std::string& log = "",
@@ -45,16 +45,22 @@ class server_skor {
         }
         alamat_ = baris.substr(awal.size());
         port_ = std::stoi(alamat_.substr(alamat_.rfind(':') + 1));
+        std::ifstream(db + ".secret") >> rahasia_;
     }
     const std::string& alamat() const { return alamat_; }
     int port() const { return port_; }
     std::string get(const std::string& target) const { return http(port_, "GET", target).body; }
+    // A PUT with the database secret, as a teacher fills a table the rules let no game write whole.
+    int tulis_dengan_rahasia(const std::string& target, const std::string& isi) const {
+        return http(port_, "PUT", target + "?auth=" + rahasia_, isi).status;
+    }
     void hentikan() { proses_.hentikan(); }
 
   private:
     static std::vector<std::string> argumen(const std::string& db, const std::string& log,
                                             const std::vector<std::string>& tambahan) {
-        std::vector<std::string> a{folder_bin + "/kenal-rupiah-skor", "--db", db};
+        std::vector<std::string> a{folder_bin + "/kenal-rupiah-skor", "--db", db, "--secret-file",
+                                   db + ".secret"};
         if (log.empty()) {
             a.push_back("--quiet");
         }
@@ -63,6 +69,7 @@ class server_skor {
     }
     proses proses_;
     std::string alamat_;
+    std::string rahasia_;
     int port_ = 0;
 };
 
@@ -208,7 +215,7 @@ TEST(skor_e2e, without_an_address_the_game_keeps_its_scores_on_a_server_of_its_o
             tabel += (i ? "," : "") + ("\"" + nama + "\":{\"userName\":\"" + nama + "\",\"userScore\":") +
                      std::to_string((i * 11) % 25 * 4) + "}";
         }
-        ASSERT_EQ(http(server.port(), "PUT", "/skor_tukar_uang.json", tabel + "}").status, 200);
+        ASSERT_EQ(server.tulis_dengan_rahasia("/skor_tukar_uang.json", tabel + "}"), 200);
     }
     permainan game(data.path().string());
     game.lakukan("load nilai_tertinggi");
@@ -284,7 +291,7 @@ TEST(skor_e2e, the_panel_reads_ten_records_by_the_index_falls_back_without_it_an
         SCOPED_TRACE(k.nama);
         const std::filesystem::path log = data.path() / (std::string(k.nama) + ".log");
         server_skor server((data.path() / (std::string(k.nama) + ".db")).string(), log.string(), k.tambahan);
-        ASSERT_EQ(http(server.port(), "PUT", "/skor_kuis.json", tabel).status, 200);
+        ASSERT_EQ(server.tulis_dengan_rahasia("/skor_kuis.json", tabel), 200);
         permainan game(data.path().string(), {"--score-url", server.alamat()});
         game.lakukan("load nilai_tertinggi");
         game.lakukan("settle");
