@@ -31,6 +31,8 @@ struct texture_entry {
     std::uint64_t id = 0;
 };
 
+// The pixel format the renderer's textures are drawn fastest from.
+Uint32 texture_format(SDL_Renderer* renderer);
 // Makes a texture of a surface; `opaque` is set when no pixel lets anything through.
 texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface);
 // A number for a texture, or for new contents of one, that nothing else in this run has.
