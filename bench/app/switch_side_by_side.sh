@@ -19,12 +19,13 @@ if ! grep -q switch_bench "$work/bench/app/CMakeLists.txt"; then
         >>"$work/bench/app/CMakeLists.txt"
 fi
 cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DKR_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work/build" -j "$(nproc)" --target kenal-rupiah switch_bench >/dev/null
-cmake --build "$build" -j "$(nproc)" --target kenal-rupiah switch_bench >/dev/null
+cmake --build "$work/build" -j "$(nproc)" --target kenal-rupiah kr_video switch_bench >/dev/null
+cmake --build "$build" -j "$(nproc)" --target kenal-rupiah kr_video switch_bench >/dev/null
 
 for size in 1280x720 2400x1080; do
     for which in "$revision:$work/build" "this tree:$build"; do
         echo "== $size, ${which%%:*}"
-        xvfb-run -a -s "-screen 0 2560x1440x24" "${which#*:}/bench/app/switch_bench" "$size"
+        KENAL_RUPIAH_VIDEO_MODULE="${which#*:}/kenal-rupiah-video.so" \
+            xvfb-run -a -s "-screen 0 2560x1440x24" "${which#*:}/bench/app/switch_bench" "$size"
     done
 done

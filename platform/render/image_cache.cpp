@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t raster_budget = 48u << 20;
 constexpr int largest_side = 4096;
 // Pixels a frame turns into textures while rasterising ahead (beyond the first picture of the frame): a
-// full-screen background at 2400 × 1080 and a little more.
-constexpr std::size_t upload_budget = 12u << 20;
+// few milliseconds of copying, so that the frame that shows the screen has time left to draw it.
+constexpr std::size_t upload_budget = 4u << 20;
 
 // Rasterising ahead leaves a core to the game's own frames.
 unsigned worker_threads() {
@@ -162,7 +162,7 @@ raster* image_cache::keep(source& src, const std::string& name, const std::strin
         src.usable = false;
         return nullptr;
     }
-    raster kept{make_texture(renderer_, made.surface.get()), made.part};
+    raster kept{make_texture(renderer_, made.surface.get(), made.opaque), made.part};
     if (!kept.texture.texture) {
         return nullptr;
     }

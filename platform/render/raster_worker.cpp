@@ -25,7 +25,9 @@ rasterised rasterise_svg(const std::string& svg, const picture_part& asked, Uint
     }
     if (!out.surface) {
         out.error = SDL_GetError();
+        return out;
     }
+    out.opaque = fully_opaque(out.surface.get());
     return out;
 }
 

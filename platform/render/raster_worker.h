@@ -15,11 +15,12 @@
 
 namespace kr {
 
-// A picture rasterised into pixels in `format`, and the part of it they hold; without pixels, `error` says
-// why it could not be drawn.
+// A picture rasterised into pixels in `format`, the part of it they hold, and whether they are all opaque;
+// without pixels, `error` says why it could not be drawn.
 struct rasterised {
     surface_ptr surface;
     picture_part part;
+    bool opaque = false;
     std::string error;
 };
 

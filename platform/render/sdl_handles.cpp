@@ -2,8 +2,6 @@
 
 namespace kr {
 
-namespace {
-
 bool fully_opaque(SDL_Surface* s) {
     if (s->format->Amask == 0) {
         return true;
@@ -24,8 +22,6 @@ bool fully_opaque(SDL_Surface* s) {
     return true;
 }
 
-} // namespace
-
 std::uint64_t next_texture_id() {
     // Drawing happens on the main thread only.
     static std::uint64_t last = 0;
@@ -43,7 +39,7 @@ Uint32 texture_format(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
-texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface) {
+texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface, std::optional<bool> known_opaque) {
     texture_entry e;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
@@ -71,7 +67,7 @@ texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface) {
     }
     e.width = surface->w;
     e.height = surface->h;
-    e.opaque = fully_opaque(surface);
+    e.opaque = known_opaque ? *known_opaque : fully_opaque(surface);
     e.id = next_texture_id();
     SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
     return e;
