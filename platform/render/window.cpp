@@ -308,7 +308,7 @@ frame_timing window::show(const scene_runtime& rt) {
             p.held_since = now;
         }
         if (now - *p.held_since < p.longest_hold_ms) {
-            return frame_timing::self_paced;
+            return frame_timing::held;
         }
     } else {
         p.held_since.reset();

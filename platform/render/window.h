@@ -26,6 +26,7 @@ enum class window_state : std::uint8_t { open, closed };
 enum class frame_timing : std::uint8_t {
     display_paced, // showing the frame waited for the display's refresh (vsync)
     self_paced,    // it did not: the caller keeps the frame rate itself
+    held,          // the frame on screen stays while the next one's pictures are made (self paced)
 };
 
 // The game's window: it turns the player's mouse, touch and keys into the runtime's input, follows its
