@@ -15,7 +15,8 @@ class video_playback;
 
 // Plays a clip from assets/video/ in its object's rectangle, with its sound through the game's audio.
 // Position is counted in frames. When the clip cannot be played the object `unplayable` is shown instead
-// (a message of the scene's own); the player then stays still and reports no frames.
+// (a message of the scene's own); the player then stays still and reports no frames. In a window the first
+// player's clip opens a few frames after it starts, once the decoder has loaded beside the game.
 class video_player : public component {
   public:
     std::string clip;
@@ -50,9 +51,14 @@ class video_player : public component {
     const video_playback* playback() const { return playback_.get(); }
 
   private:
+    // Opens the clip once the decoder can be loaded without waiting for it (in the frame that starts the
+    // player, or a later one), and plays it if it was asked to meanwhile.
+    void open_when_ready();
     void open();
     void refresh_readouts();
 
+    bool opened_ = false;
+    bool play_when_open_ = false;
     std::unique_ptr<video_playback> playback_;
 };
 

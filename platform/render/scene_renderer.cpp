@@ -132,6 +132,7 @@ void scene_renderer::forget_textures() {
 
 const draw_list& scene_renderer::collect(const scene_runtime& rt) {
     ++frame_;
+    images_.start_frame(frame_);
     rt_ = &rt;
     world_camera_ = rt.main_camera();
     list_.commands.clear();

@@ -38,6 +38,11 @@ class scene_renderer {
     // Draws the list collected last; `software_target` is what the renderer draws on when it draws in
     // software (null otherwise).
     void draw(SDL_Surface* software_target) const { run_draw_list(renderer_, list_, software_target); }
+    // Whether pictures are rasterised ahead on other threads, leaving them out of the frames collected
+    // until they are made (off: made in the frame that first shows them).
+    void rasterise_ahead(bool on) { images_.rasterise_ahead(on); }
+    // Pictures the list collected last leaves out because they are not made yet.
+    std::size_t pictures_waiting() const { return images_.waiting(); }
     // Forgets every texture (after the renderer lost them).
     void forget_textures();
 
