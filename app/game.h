@@ -9,6 +9,7 @@
 #include "platform/media/video_backend.h"
 #include "platform/net/http_client.h"
 #include "platform/progress/answer_log.h"
+#include "platform/camera/camera_service.h"
 #include "platform/recognizer/banknote_recognizer.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
@@ -50,6 +51,7 @@ class game {
     random_source random_;
     device device_;
     banknote_recognizer recognizer_;
+    std::unique_ptr<camera_service> camera_;
     std::unique_ptr<video_backend> video_;
     std::unique_ptr<audio_output> audio_;
     // After the output, so that it stops playing into it before the output goes.

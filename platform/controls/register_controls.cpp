@@ -7,6 +7,7 @@
 #include "platform/controls/layout.h"
 #include "platform/controls/slider.h"
 #include "platform/controls/sound_player.h"
+#include "platform/camera/register_camera.h"
 #include "platform/media/register_media.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/registry.h"
@@ -116,6 +117,7 @@ void register_controls(registry& types) {
         .op("play_again", &animation_player::play_again);
 
     register_media(types);
+    register_camera(types);
 }
 
 } // namespace kr
