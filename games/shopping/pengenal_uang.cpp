@@ -65,8 +65,9 @@ void pengenal_uang::berhenti_mendengar() {
 void pengenal_uang::update() {
     if (pesan_kamera != nullptr) {
         const camera_service* kamera = runtime().services().camera;
-        const bool ada = kamera != nullptr && kamera->state() == camera_state::watching;
-        pesan_kamera->owner().set_active(!ada);
+        const bool tidak_ada = kamera == nullptr || kamera->state() == camera_state::off ||
+                               kamera->state() == camera_state::not_found;
+        pesan_kamera->owner().set_active(tidak_ada);
     }
     for (std::size_t i = 0; i < tombol.size() && i < 7; ++i) {
         const auto k = static_cast<key>(static_cast<std::size_t>(key::digit_1) + i);

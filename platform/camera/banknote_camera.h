@@ -20,7 +20,8 @@ struct camera_reference {
     std::vector<std::uint8_t> bgr;
 };
 
-enum class camera_state : std::uint8_t { off, watching, not_found };
+// starting: the camera is being opened; not_found: there is none, or it went away.
+enum class camera_state : std::uint8_t { off, starting, watching, not_found };
 
 // What the camera module is asked for when it starts.
 struct camera_request {

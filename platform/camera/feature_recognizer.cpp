@@ -16,8 +16,8 @@ namespace {
 // any other banknote.
 constexpr float ratio = 0.8f;
 constexpr int neighbours = 4;
-constexpr int least_matches = 10;
-constexpr int least_inliers = 10;
+constexpr int least_matches = 8;
+constexpr int least_inliers = 8;
 constexpr double reprojection_pixels = 5.0;
 
 cv::Mat grey_of(const cv::Mat& picture) {

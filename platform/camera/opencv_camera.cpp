@@ -5,6 +5,7 @@
 #include "platform/camera/presentation_tracker.h"
 #include "platform/device/log.h"
 
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
@@ -60,6 +61,8 @@ class opencv_camera final : public banknote_camera {
         : source_(request.source), on_banknote_(request.on_banknote) {
         // One core recognises; the game keeps the others.
         cv::setNumThreads(1);
+        // What goes wrong is said in the game's own log lines.
+        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
         for (const camera_reference& r : request.references) {
             const cv::Mat picture(r.height, r.width, CV_8UC3, const_cast<std::uint8_t*>(r.bgr.data()));
             if (!recognizer_.add_reference(r.value_text, picture)) {
@@ -95,7 +98,7 @@ class opencv_camera final : public banknote_camera {
   private:
     bool open(cv::VideoCapture& capture) {
         if (!source_.empty()) {
-            return capture.open(source_, is_device(source_) ? cv::CAP_V4L2 : cv::CAP_ANY);
+            return capture.open(source_, is_device(source_) ? cv::CAP_V4L2 : cv::CAP_FFMPEG);
         }
         for (int n = 0; n < 10; ++n) {
             if (capture.open(n, cv::CAP_V4L2)) {
@@ -134,10 +137,18 @@ class opencv_camera final : public banknote_camera {
             }
             if (!read_frame(capture)) {
                 capture.release();
-                if (!is_device(source_)) {
-                    // A video file that has ended: the last picture stays, as a camera covered up.
+                if (stopped_within(std::chrono::seconds(0))) {
                     return;
                 }
+                if (!is_device(source_)) {
+                    // A video file that has ended is a camera gone for good; its last picture stays.
+                    state_ = camera_state::not_found;
+                    log_line(module_name, "the video " + source_ + " standing in for the camera has ended");
+                    return;
+                }
+                state_ = camera_state::not_found;
+                log_line(module_name, "the camera " + source_ + " went away; looking for it again");
+                logged = true;
             }
         }
     }
@@ -225,7 +236,7 @@ class opencv_camera final : public banknote_camera {
     std::function<void(const std::string&)> on_banknote_;
     feature_recognizer recognizer_;
     presentation_tracker tracker_;
-    std::atomic<camera_state> state_{camera_state::not_found};
+    std::atomic<camera_state> state_{camera_state::starting};
     clock_type::time_point started_ = clock_type::now();
 
     std::mutex mutex_;

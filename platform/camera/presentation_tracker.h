@@ -11,7 +11,7 @@ namespace kr {
 // `leave_seconds` (it left the view, or a clear pause), so one held still is paid once.
 class presentation_tracker {
   public:
-    explicit presentation_tracker(double leave_seconds = 1.0, int confirm_frames = 2)
+    explicit presentation_tracker(double leave_seconds = 0.7, int confirm_frames = 2)
         : leave_seconds_(leave_seconds), confirm_frames_(confirm_frames) {}
 
     // The values seen in the frame of time `seconds`; answers those shown anew, in the order seen.
