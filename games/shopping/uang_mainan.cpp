@@ -22,7 +22,8 @@ constexpr int baris_per_halaman = 5;
 constexpr int salinan = 4;
 } // namespace
 
-void gambar_uang_mainan(drawing& d, const resources& aset, std::int32_t nilai, double x, double y, double lebar) {
+void gambar_uang_mainan(drawing& d, const resources& aset, std::int32_t nilai, double x, double y,
+                        double lebar) {
     const double tinggi = lebar / 2.0;
     d.svg(aset.file("images/uang_" + std::to_string(nilai) + ".svg"), x, y, lebar, tinggi);
     // The blank field of the picture, where the game writes the amount on screen as well.
@@ -30,7 +31,8 @@ void gambar_uang_mainan(drawing& d, const resources& aset, std::int32_t nilai, d
     const double kotak_lebar = 0.39 * lebar;
     const double tengah_x = kotak_x + kotak_lebar / 2.0;
     const std::string angka = teks_nominal(nilai);
-    const double ukuran = std::min(0.22 * lebar, 0.2 * lebar * 0.22 * lebar / d.text_width(0.2 * lebar, true, angka));
+    const double ukuran =
+        std::min(0.22 * lebar, 0.2 * lebar * 0.22 * lebar / d.text_width(0.2 * lebar, true, angka));
     d.text_centred(tengah_x, y + 0.42 * tinggi, 0.07 * lebar, true, "Rp", tinta);
     d.text_centred(tengah_x, y + 0.42 * tinggi + 0.95 * ukuran, ukuran, true, angka, tinta);
 }
@@ -52,7 +54,8 @@ bool cetak_uang(const resources& aset, const std::filesystem::path& berkas) {
         const double y = atas + di_halaman * (tinggi_uang + jarak);
         for (int kolom = 0; kolom < 2; ++kolom) {
             const double x = kiri + kolom * (lebar_uang + jarak);
-            p.dashed_rect(x - jarak / 2, y - jarak / 2, lebar_uang + jarak, tinggi_uang + jarak, garis_potong);
+            p.dashed_rect(x - jarak / 2, y - jarak / 2, lebar_uang + jarak, tinggi_uang + jarak,
+                          garis_potong);
             gambar_uang_mainan(p, aset, nilai, x, y, lebar_uang);
         }
     }
@@ -65,7 +68,8 @@ std::vector<camera_reference> referensi_uang_mainan(const resources& aset) {
     for (const std::int32_t nilai : uang_mainan) {
         raster_picture gambar(lebar, lebar / 2);
         gambar_uang_mainan(gambar, aset, nilai, 0, 0, lebar);
-        referensi.push_back({std::to_string(nilai), "uang mainan " + teks_nominal(nilai), lebar, lebar / 2, gambar.bgr()});
+        referensi.push_back(
+            {std::to_string(nilai), "uang mainan " + teks_nominal(nilai), lebar, lebar / 2, gambar.bgr()});
     }
     return referensi;
 }

@@ -16,7 +16,8 @@ inline constexpr std::array<std::int32_t, 7> uang_mainan{1000, 2000, 5000, 10000
 
 // The face of one play banknote in the box (x, y) of width `lebar` and half as tall: the game's picture of
 // it with the amount large in its blank field, dark on light so that it prints in black and white too.
-void gambar_uang_mainan(drawing& d, const resources& aset, std::int32_t nilai, double x, double y, double lebar);
+void gambar_uang_mainan(drawing& d, const resources& aset, std::int32_t nilai, double x, double y,
+                        double lebar);
 
 // Writes the A4 sheets of play money (four of each banknote, 9 x 4.5 cm, with lines to cut along);
 // false (logged) when the file cannot be written.

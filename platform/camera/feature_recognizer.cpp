@@ -143,8 +143,9 @@ std::vector<sighting> feature_recognizer::recognise(const cv::Mat& frame) {
             continue;
         }
         pairs& p = by_reference[best_reference];
-        p.from_reference.push_back(
-            references_[static_cast<std::size_t>(best_reference)].keypoints[static_cast<std::size_t>(best_point)].pt);
+        p.from_reference.push_back(references_[static_cast<std::size_t>(best_reference)]
+                                       .keypoints[static_cast<std::size_t>(best_point)]
+                                       .pt);
         p.in_frame.push_back(keypoints[static_cast<std::size_t>(m[0].queryIdx)].pt);
     }
 
@@ -153,8 +154,8 @@ std::vector<sighting> feature_recognizer::recognise(const cv::Mat& frame) {
             continue;
         }
         cv::Mat mask;
-        const cv::Mat h = cv::findHomography(p.from_reference, p.in_frame, cv::RANSAC, reprojection_pixels, mask,
-                                             500, 0.995);
+        const cv::Mat h = cv::findHomography(p.from_reference, p.in_frame, cv::RANSAC, reprojection_pixels,
+                                             mask, 500, 0.995);
         if (h.empty() || cv::determinant(h(cv::Rect(0, 0, 2, 2))) <= 0) {
             continue;
         }
@@ -163,10 +164,11 @@ std::vector<sighting> feature_recognizer::recognise(const cv::Mat& frame) {
             continue;
         }
         const reference& r = references_[static_cast<std::size_t>(index)];
-        const std::vector<cv::Point2f> box{{0, 0},
-                                           {static_cast<float>(r.size.width), 0},
-                                           {static_cast<float>(r.size.width), static_cast<float>(r.size.height)},
-                                           {0, static_cast<float>(r.size.height)}};
+        const std::vector<cv::Point2f> box{
+            {0, 0},
+            {static_cast<float>(r.size.width), 0},
+            {static_cast<float>(r.size.width), static_cast<float>(r.size.height)},
+            {0, static_cast<float>(r.size.height)}};
         std::vector<cv::Point2f> projected;
         cv::perspectiveTransform(box, projected, h);
         sighting s{r.value_text, {projected[0], projected[1], projected[2], projected[3]}, inliers};
@@ -176,7 +178,8 @@ std::vector<sighting> feature_recognizer::recognise(const cv::Mat& frame) {
     }
     // The best sighting of each value, and of two that lie on one another only the better: one banknote
     // is never two.
-    std::sort(found.begin(), found.end(), [](const sighting& a, const sighting& b) { return a.inliers > b.inliers; });
+    std::sort(found.begin(), found.end(),
+              [](const sighting& a, const sighting& b) { return a.inliers > b.inliers; });
     std::vector<sighting> kept;
     for (sighting& s : found) {
         const bool taken = std::any_of(kept.begin(), kept.end(), [&s](const sighting& k) {

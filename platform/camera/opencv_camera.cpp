@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* module_name = "camera";
 constexpr int shown_width = 320;
-constexpr double outline_seconds = 0.8;
+constexpr double outline_seconds = 0.5;
 using clock_type = std::chrono::steady_clock;
 
 bool is_device(const std::string& source) {
@@ -121,7 +121,8 @@ class opencv_camera final : public banknote_camera {
             if (!capture.isOpened() && !open(capture)) {
                 state_ = camera_state::not_found;
                 if (!logged) {
-                    log_line(module_name, "no camera at " + (source_.empty() ? std::string("/dev/video*") : source_) +
+                    log_line(module_name, "no camera at " +
+                                              (source_.empty() ? std::string("/dev/video*") : source_) +
                                               "; looking again every second");
                     logged = true;
                 }
@@ -203,7 +204,8 @@ class opencv_camera final : public banknote_camera {
             double seconds = 0.0;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                newer_.wait(lock, [&] { return stopping_ || static_cast<std::uint64_t>(shown_.frame) != done; });
+                newer_.wait(lock,
+                            [&] { return stopping_ || static_cast<std::uint64_t>(shown_.frame) != done; });
                 if (stopping_) {
                     return;
                 }
@@ -221,7 +223,10 @@ class opencv_camera final : public banknote_camera {
             }
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
-                std::erase_if(outlines_, [seconds](const auto& o) { return seconds - o.second > outline_seconds; });
+                // Only the newest sightings are outlined, for a moment.
+                if (!seen.empty()) {
+                    outlines_.clear();
+                }
                 for (const sighting& s : seen) {
                     outlines_.emplace_back(s, seconds);
                 }

@@ -1,5 +1,6 @@
 #include "platform/controls/register_controls.h"
 
+#include "platform/camera/register_camera.h"
 #include "platform/controls/animation_player.h"
 #include "platform/controls/button.h"
 #include "platform/controls/graphic.h"
@@ -7,7 +8,6 @@
 #include "platform/controls/layout.h"
 #include "platform/controls/slider.h"
 #include "platform/controls/sound_player.h"
-#include "platform/camera/register_camera.h"
 #include "platform/media/register_media.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/registry.h"

@@ -71,14 +71,16 @@ bool drawing::svg(const std::filesystem::path& file, double x, double y, double 
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &error);
     if (handle == nullptr) {
-        log_line("drawing", "cannot read " + file.string() + ": " + (error != nullptr ? error->message : "?"));
+        log_line("drawing",
+                 "cannot read " + file.string() + ": " + (error != nullptr ? error->message : "?"));
         g_clear_error(&error);
         return false;
     }
     const RsvgRectangle box{x, y, w, h};
     const bool drawn = rsvg_handle_render_document(handle, cr_, &box, &error) != 0;
     if (!drawn) {
-        log_line("drawing", "cannot draw " + file.string() + ": " + (error != nullptr ? error->message : "?"));
+        log_line("drawing",
+                 "cannot draw " + file.string() + ": " + (error != nullptr ? error->message : "?"));
         g_clear_error(&error);
     }
     g_object_unref(handle);

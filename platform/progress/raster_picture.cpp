@@ -5,7 +5,8 @@
 namespace kr {
 
 raster_picture::raster_picture(int width, int height)
-    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {
+    : width_(width), height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {
     cr_ = cairo_create(surface_);
     fill_rect(0, 0, width, height, {1.0, 1.0, 1.0});
 }

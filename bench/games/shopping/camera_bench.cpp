@@ -89,14 +89,17 @@ int main(int argc, char** argv) {
         }
         const auto start = std::chrono::steady_clock::now();
         const std::vector<kr::sighting> seen = recognizer.recognise(frame);
-        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        millis.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         peak = std::max(peak, resident_kb());
         if (f[1].empty()) {
             without_note.add(!seen.empty());
             continue;
         }
-        const bool right = std::any_of(seen.begin(), seen.end(), [&](const kr::sighting& s) { return s.value_text == f[1]; });
-        const bool wrong = std::any_of(seen.begin(), seen.end(), [&](const kr::sighting& s) { return s.value_text != f[1]; });
+        const bool right = std::any_of(seen.begin(), seen.end(),
+                                       [&](const kr::sighting& s) { return s.value_text == f[1]; });
+        const bool wrong = std::any_of(seen.begin(), seen.end(),
+                                       [&](const kr::sighting& s) { return s.value_text != f[1]; });
         with_note.add(right);
         wrong_value.add(wrong);
         by_print[f[2]].add(right);
@@ -106,7 +109,9 @@ int main(int argc, char** argv) {
         by_tilt[std::to_string(tilt * 15) + "-" + std::to_string(tilt * 15 + 15) + " deg tilt"].add(right);
     }
     std::sort(millis.begin(), millis.end());
-    auto at = [&millis](double q) { return millis.empty() ? 0.0 : millis[static_cast<std::size_t>(q * (millis.size() - 1))]; };
+    auto at = [&millis](double q) {
+        return millis.empty() ? 0.0 : millis[static_cast<std::size_t>(q * (millis.size() - 1))];
+    };
     std::cout << "with a banknote, named rightly:   " << with_note.text() << "\n"
               << "with a banknote, another named:   " << wrong_value.text() << "\n"
               << "without a banknote, one named:    " << without_note.text() << "\n";

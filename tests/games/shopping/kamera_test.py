@@ -6,12 +6,14 @@
 - a bill played to "Benar" by its banknotes passing before the camera one after another, with moments of
   no banknote between them: the amount paid grows by each one exactly once;
 - one banknote held in view for 5 seconds is paid once;
-- without a camera the tray still pays and the camera view says "Kamera tidak ditemukan".
+- without a camera the tray still pays and the camera view says "Kamera tidak ditemukan";
+- a family's photo of a banknote that cannot be read is passed over with one log line naming it.
 """
 import os
 import select
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -23,9 +25,10 @@ PATIENCE = 120
 
 class game:
     def __init__(self, program, data_dir, camera):
+        self.err = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             [program, "--headless", "--script", "-", "--seed", str(SEED), "--data-dir", data_dir, "--camera", camera],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.err, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
 
     def ask(self, command):
         self.process.stdin.write((command + "\n").encode())
@@ -42,9 +45,14 @@ class game:
         return self.ask("active Layar/AR_Camera/pesan_kamera") == "true"
 
     def finish(self):
+        """Ends the game; the lines of its log."""
         self.process.stdin.close()
-        if self.process.wait(timeout=60) != 0:
-            sys.exit("the game failed")
+        status = self.process.wait(timeout=60)
+        self.err.seek(0)
+        log = self.err.read().decode(errors="replace").splitlines()
+        if status != 0:
+            sys.exit("the game failed:\n" + "\n".join(log[-20:]))
+        return log
 
 
 def check(condition, what):
@@ -122,6 +130,11 @@ def main():
     check(amounts == [0, 5000], "a banknote held for 5 s is paid once (%s)" % amounts)
     g.finish()
 
+    photos = os.path.join(work, "none", "uang", "1000")
+    os.makedirs(photos, exist_ok=True)
+    broken = os.path.join(photos, "rusak.jpg")
+    with open(broken, "wb") as f:
+        f.write(b"\xff\xd8 not a photo")
     g = game(program, os.path.join(work, "none"), os.path.join(work, "no-such-camera.avi"))
     g.ask("load ar_blanja")
     g.ask("frames 30")
@@ -132,7 +145,8 @@ def main():
     g.ask("tap Layar/blanja/baki/uang_2000")
     g.ask("wait 0.6")
     check(g.paid() == 2000, "the tray still pays without a camera")
-    g.finish()
+    log = g.finish()
+    check(len([line for line in log if broken in line]) == 1, "the broken photo is named in one log line")
 
 
 if __name__ == "__main__":
