@@ -58,18 +58,11 @@ void learn_photos(feature_recognizer& recognizer, const std::filesystem::path& f
 class opencv_camera final : public banknote_camera {
   public:
     explicit opencv_camera(const camera_request& request)
-        : source_(request.source), on_banknote_(request.on_banknote) {
+        : request_(request), source_(request.source), on_banknote_(request.on_banknote) {
         // One core recognises; the game keeps the others.
         cv::setNumThreads(1);
         // What goes wrong is said in the game's own log lines.
         cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
-        for (const camera_reference& r : request.references) {
-            const cv::Mat picture(r.height, r.width, CV_8UC3, const_cast<std::uint8_t*>(r.bgr.data()));
-            if (!recognizer_.add_reference(r.value_text, picture)) {
-                log_line(module_name, "the picture " + r.name + " shows too little to be recognised by");
-            }
-        }
-        learn_photos(recognizer_, request.photo_folder);
         capturing_ = std::thread([this] { capture(); });
         recognising_ = std::thread([this] { recognise(); });
     }
@@ -197,7 +190,21 @@ class opencv_camera final : public banknote_camera {
         return true;
     }
 
+    // The banknotes are learnt here, on the camera's own thread, so that the scene that starts the camera
+    // does not wait for it.
+    void learn() {
+        for (const camera_reference& r : request_.references) {
+            const cv::Mat picture(r.height, r.width, CV_8UC3, const_cast<std::uint8_t*>(r.bgr.data()));
+            if (!recognizer_.add_reference(r.value_text, picture)) {
+                log_line(module_name, "the picture " + r.name + " shows too little to be recognised by");
+            }
+        }
+        learn_photos(recognizer_, request_.photo_folder);
+        request_.references.clear();
+    }
+
     void recognise() {
+        learn();
         std::uint64_t done = 0;
         for (;;) {
             cv::Mat frame;
@@ -237,6 +244,7 @@ class opencv_camera final : public banknote_camera {
         }
     }
 
+    camera_request request_;
     std::string source_;
     std::function<void(const std::string&)> on_banknote_;
     feature_recognizer recognizer_;

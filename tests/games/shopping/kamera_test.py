@@ -115,7 +115,7 @@ def main():
     g.finish()
     notes = notes_for(total)
 
-    g = game(program, os.path.join(work, "pay"), video(work, "bayar", notes, 1.2, 1.2))
+    g = game(program, os.path.join(work, "pay"), video(work, "bayar", notes, 2.0, 1.2))
     g.ask("load ar_blanja")
     amounts = watch(g)
     expected = [sum(notes[:i]) for i in range(len(notes) + 1)]
