@@ -23,7 +23,7 @@ class sprite;
 class mesh;
 class camera;
 class canvas;
-class video_player;
+class live_picture;
 
 // Draws a scene's visible controls with an SDL renderer: the scene's roots, then the objects kept across
 // scenes, depth first, each object's components before its children, only objects active in the hierarchy.
@@ -75,7 +75,7 @@ class scene_renderer {
     // The width of a field's one line of text (cached: a field at rest is measured once, not every frame).
     float field_text_width(std::string_view shown, markup_mode mode, int pixel_size);
     void draw_slider(const slider& s, const pixel_rect& area);
-    void draw_video(const video_player& v, const pixel_rect& area);
+    void draw_video(const live_picture& v, const pixel_rect& area);
     void draw_world_picture(const object& obj, const std::string& picture, color tint, vec2 size,
                             const void* drawer);
     // A picture stretched over `box` (rasterised only as far as it is on screen), or its outline when the

@@ -61,7 +61,7 @@ ada_alamat() { [[ -s $kerja/server.out ]] || { sleep 0.05; false; }; }
 sampai_benar ada_alamat || gagal "the score server said nothing"
 alamat=$(sed -n 's/^listening on //p' "$kerja/server.out")
 
-env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$game" --seed "$seed" --window "$ukuran" \
+env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$game" --seed "$seed" --window "$ukuran" --camera none \
     --data-dir "$kerja/jendela" --score-url "$alamat" --scene "$permainan" 2>"$kerja/jendela.log" &
 jendela_pid=$!
 pids+=($jendela_pid)
