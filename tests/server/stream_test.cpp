@@ -2,6 +2,7 @@
 #include "platform/json/json_writer.h"
 #include "server/score_server.h"
 #include "tests/server/event_stream_client.h"
+#include "tests/server/open_rules.h"
 #include "tests/server/raw_http.h"
 #include "tests/support/temp_folder.h"
 
@@ -44,7 +45,11 @@ class stream_test : public ::testing::Test {
   protected:
     void SetUp() override { start({}); }
 
+    // The tests of the streams themselves run with open rules, unless they bring rules of their own.
     void start(score_server::settings config) {
+        if (config.rules.empty()) {
+            config.rules = kr::testing::open_rules_text();
+        }
         config.db_path = (folder_.path() / "skor.db").string();
         config.log = score_server::access_log::off;
         server_.reset();
@@ -229,6 +234,30 @@ TEST_F(stream_test, a_client_that_never_reads_is_dropped_and_the_others_still_ge
     ASSERT_TRUE(reader.next(e));
     EXPECT_EQ(e.name, "keep-alive");
     EXPECT_EQ(e.data, "null");
+}
+
+// The rules decide whether a stream may read: refused at its start with 401, and once they stop allowing
+// it, cancelled at the next change it would be told.
+TEST_F(stream_test, the_rules_refuse_a_stream_and_cancel_one_they_stop_allowing) {
+    score_server::settings config;
+    config.rules = R"({"rules": {".write": true, "rahasia": {".read": false},
+                                "kelas": {".read": "root.child('terbuka').val() === true"}}})";
+    start(config);
+    event_stream_client refused(port_, "/rahasia.json");
+    EXPECT_EQ(refused.header().rfind("HTTP/1.1 401", 0), 0u) << refused.header();
+
+    ASSERT_EQ(put("/terbuka.json", "true"), 200);
+    event_stream_client kelas(port_, "/kelas.json");
+    expect_event(kelas, "put", "/", "null");
+    ASSERT_EQ(put("/kelas/Budi.json", "1"), 200);
+    expect_event(kelas, "put", "/Budi", "1");
+    ASSERT_EQ(put("/terbuka.json", "false"), 200);
+    ASSERT_EQ(put("/kelas/Ani.json", "2"), 200);
+    stream_event_text e;
+    ASSERT_TRUE(kelas.next_change(e));
+    EXPECT_EQ(e.name, "cancel");
+    EXPECT_EQ(e.data, "null");
+    EXPECT_TRUE(kelas.closed_by_server());
 }
 
 } // namespace
