@@ -77,13 +77,6 @@ void myads::start() {
     }
     s->initialize(AndroAppId);
     rewardBasedVideo = &s->rewarded_video();
-    rewardBasedVideo->on_loaded.subscribe(handler(&myads::HandleRewardBasedVideoLoaded));
-    rewardBasedVideo->on_failed_to_load.subscribe(handler(&myads::HandleRewardBasedVideoFailedToLoad));
-    rewardBasedVideo->on_opening.subscribe(handler(&myads::HandleRewardBasedVideoOpened));
-    rewardBasedVideo->on_started.subscribe(handler(&myads::HandleRewardBasedVideoStarted));
-    rewardBasedVideo->on_rewarded.subscribe(handler(&myads::HandleRewardBasedVideoRewarded));
-    rewardBasedVideo->on_closed.subscribe(handler(&myads::HandleRewardBasedVideoClosed));
-    rewardBasedVideo->on_left_application.subscribe(handler(&myads::HandleRewardBasedVideoLeftApplication));
     reqinterstitial();
     reqvideoreward();
 }
@@ -115,11 +108,6 @@ void myads::reqbanner() {
         return;
     }
     bannerView = s->create_banner(id, *ukuran, *posisi);
-    bannerView->on_loaded.subscribe(handler(&myads::HandleAdLoaded));
-    bannerView->on_failed_to_load.subscribe(handler(&myads::HandleAdFailedToLoad));
-    bannerView->on_opening.subscribe(handler(&myads::HandleAdOpened));
-    bannerView->on_closed.subscribe(handler(&myads::HandleAdClosed));
-    bannerView->on_left_application.subscribe(handler(&myads::HandleAdLeftApplication));
     bannerView->load(CreateAdRequest());
     bannerView->hide();
 }
@@ -144,27 +132,40 @@ void myads::reqinterstitial() {
         return;
     }
     const std::string id = unit(unit_uji_interstitial, AndroIntersId);
+    stop_routine(tonton_interstitial_);
     if (interstitial) {
         interstitial->destroy();
     }
     interstitial = s->create_interstitial(id);
-    interstitial->on_loaded.subscribe(handler(&myads::HandleInterstitialLoaded));
-    interstitial->on_failed_to_load.subscribe(handler(&myads::HandleInterstitialFailedToLoad));
-    interstitial->on_opening.subscribe(handler(&myads::HandleInterstitialOpened));
-    interstitial->on_closed.subscribe(handler(&myads::HandleInterstitialClosed));
-    interstitial->on_left_application.subscribe(handler(&myads::HandleInterstitialLeftApplication));
     interstitial->load(CreateAdRequest());
+}
+
+void myads::tampilkan_interstitial() {
+    interstitial->show();
+    stop_routine(tonton_interstitial_);
+    tonton_interstitial_ = start_routine(tonton_interstitial(interstitial));
+}
+
+routine myads::tonton_interstitial(std::shared_ptr<interstitial_ad> iklan) {
+    for (;;) {
+        // Awaited in a statement of its own: GCC 12 loses an await inside a condition.
+        const ad_news kabar = co_await iklan->next_news();
+        if (kabar.what == ad_happening::closed) {
+            HandleInterstitialClosed();
+            co_return;
+        }
+    }
 }
 
 void myads::showinterstitial() {
     if (interstitial && interstitial->is_loaded()) {
-        interstitial->show();
+        tampilkan_interstitial();
     }
 }
 
 void myads::showinterstitialreward() {
     if (interstitial && interstitial->is_loaded()) {
-        interstitial->show();
+        tampilkan_interstitial();
         if (settings_store* s = setelan(*this)) {
             s->write_int(kunci_setelan::reward, 1);
         }
@@ -174,6 +175,7 @@ void myads::showinterstitialreward() {
 }
 
 void myads::destroyinterstitial() {
+    stop_routine(tonton_interstitial_);
     if (interstitial) {
         interstitial->destroy();
         interstitial.reset();
@@ -182,7 +184,10 @@ void myads::destroyinterstitial() {
 
 void myads::reqvideoreward() {
     if (rewardBasedVideo != nullptr) {
-        rewardBasedVideo->load(CreateAdRequest(), unit(unit_uji_video, AndroVideoId));
+        // One outcome answers both loads of a load made while one was under way: it is told once.
+        stop_routine(muat_video_);
+        muat_video_ = start_routine(
+            muat_video(rewardBasedVideo->load(CreateAdRequest(), unit(unit_uji_video, AndroVideoId))));
     }
     if (!ada_video) {
         if (reward_manager* r = penerima()) {
@@ -194,11 +199,41 @@ void myads::reqvideoreward() {
 void myads::showvideoreward() {
     if (rewardBasedVideo != nullptr && rewardBasedVideo->is_loaded()) {
         rewardBasedVideo->show();
+        // News that came meanwhile waits in the video for the routine that watches it now.
+        stop_routine(tonton_video_);
+        tonton_video_ = start_routine(tonton_video());
         return;
     }
     // The one line the game itself writes to the diagnostic log, as it stands.
     std::fputs("Reward based video ad is not ready yet\n", stderr);
     std::fflush(stderr);
+}
+
+routine myads::muat_video(answer<ad_load_result> muat) {
+    const ad_load_result hasil = co_await muat;
+    if (!hasil.ok) {
+        HandleRewardBasedVideoFailedToLoad(hasil.error);
+    }
+}
+
+routine myads::tonton_video() {
+    for (;;) {
+        const ad_news kabar = co_await rewardBasedVideo->next_news();
+        switch (kabar.what) {
+        case ad_happening::rewarded:
+            HandleRewardBasedVideoRewarded(kabar.reward);
+            break;
+        case ad_happening::left_application:
+            HandleRewardBasedVideoLeftApplication();
+            break;
+        case ad_happening::closed:
+            HandleRewardBasedVideoClosed();
+            co_return;
+        case ad_happening::opening:
+        case ad_happening::started:
+            break;
+        }
+    }
 }
 
 void myads::HandleInterstitialClosed() {

@@ -2,9 +2,9 @@
 
 #include "platform/ads/ad_format.h"
 #include "platform/ads/ad_request.h"
+#include "platform/scene/answer.h"
 #include "platform/scene/component.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +48,7 @@ class myads : public component {
     bool rewarded = false;
     bool ada_video = true;
 
-    // Initialises the SDK, subscribes to the rewarded video, requests an interstitial and a video.
+    // Initialises the SDK, takes the rewarded video, requests an interstitial and a video.
     void start() override;
 
     // Destroys the banner held, then makes, loads and at once hides a new one at `posisibaner` in
@@ -70,22 +70,10 @@ class myads : public component {
     // the keyword "kids" in both.
     ad_request CreateAdRequest() const;
 
-    void HandleAdLoaded() {}
-    void HandleAdFailedToLoad(const std::string&) {}
-    void HandleAdOpened() {}
-    void HandleAdClosed() {}
-    void HandleAdLeftApplication() {}
-
-    void HandleInterstitialLoaded() {}
-    void HandleInterstitialFailedToLoad(const std::string&) {}
-    void HandleInterstitialOpened() {}
+    // What the rewarded video's answers do: a failed load, its reward, its close, leaving the
+    // application for the advertiser. The closed interstitial asks for the next.
     void HandleInterstitialClosed();
-    void HandleInterstitialLeftApplication() {}
-
-    void HandleRewardBasedVideoLoaded() {}
     void HandleRewardBasedVideoFailedToLoad(const std::string& message);
-    void HandleRewardBasedVideoOpened() {}
-    void HandleRewardBasedVideoStarted() {}
     void HandleRewardBasedVideoRewarded(const ad_reward& reward);
     void HandleRewardBasedVideoClosed();
     void HandleRewardBasedVideoLeftApplication();
@@ -94,14 +82,17 @@ class myads : public component {
     ad_sdk* sdk() const;
     reward_manager* penerima() const;
     std::string unit(std::string_view uji, const std::string& produksi) const;
-    // A handler that does nothing once this component is gone: the SDK's rewarded video outlives scenes.
-    template <class... A> std::function<void(A...)> handler(void (myads::*fn)(A...)) {
-        return [manajer = handle_of(*this), fn](A... args) {
-            if (myads* m = manajer.get()) {
-                (m->*fn)(args...);
-            }
-        };
-    }
+    // The routines that await the SDK's answers; they stop with this component, and the answers they
+    // wait for are forgotten with them. A new load or show stops the one of the load or show before.
+    routine muat_video(answer<ad_load_result> muat);
+    routine tonton_video();
+    routine tonton_interstitial(std::shared_ptr<interstitial_ad> iklan);
+    // Shows the loaded interstitial and watches it until it closes.
+    void tampilkan_interstitial();
+
+    routine_handle muat_video_;
+    routine_handle tonton_video_;
+    routine_handle tonton_interstitial_;
 };
 
 } // namespace kr

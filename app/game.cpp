@@ -53,6 +53,8 @@ game::game(const options& opts, const std::filesystem::path& executable)
         std::make_unique<video_backend>(opts.headless ? decode_thread::caller : decode_thread::background);
     s.video = video_.get();
     s.recognizer = &recognizer_;
+    camera_ = std::make_unique<camera_service>(opts.camera.value_or(""), recognizer_, data_dir_ / "uang");
+    s.camera = camera_.get();
     runtime_->add_poller([this] { recognizer_.deliver(); });
     ads_ =
         std::make_unique<ad_sdk>(*runtime_, opts.ads_fail_loads ? load_outcome::fail : load_outcome::succeed);

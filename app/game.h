@@ -4,6 +4,7 @@
 #include "app/own_score_server.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/audio/audio_output.h"
+#include "platform/camera/camera_service.h"
 #include "platform/device/device.h"
 #include "platform/device/random_source.h"
 #include "platform/device/resources.h"
@@ -58,6 +59,7 @@ class game {
     random_source random_;
     device device_;
     banknote_recognizer recognizer_;
+    std::unique_ptr<camera_service> camera_;
     std::unique_ptr<video_backend> video_;
     std::unique_ptr<audio_output> audio_;
     // After the output, so that it stops playing into it before the output goes.

@@ -1,6 +1,7 @@
 #include "app/game.h"
 #include "app/options.h"
 #include "app/register_components.h"
+#include "games/shopping/uang_mainan.h"
 #include "platform/device/resources.h"
 #include "platform/scene/catalogue.h"
 #include "platform/scene/registry.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
         kr::register_components(types);
         std::cout << kr::catalogue(types).dump(2) << "\n";
         return 0;
+    }
+    if (parsed.values.play_money_pdf) {
+        const kr::resources assets(kr::resources::find_root(kr::resources::running_executable(argv[0])));
+        return kr::cetak_uang(assets, *parsed.values.play_money_pdf) ? 0 : 1;
     }
     kr::game game(parsed.values, kr::resources::running_executable(argv[0]));
     return parsed.values.headless ? game.run_headless() : game.run_window();

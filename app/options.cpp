@@ -36,6 +36,8 @@ const char* usage_text() {
            "  --ads-fail-loads        every test ad fails to load\n"
            "  --scene NAME            the first scene (default opening)\n"
            "  --catalogue             print every component type: its header, fields and operations\n"
+           "  --cetak-uang FILE.pdf   write A4 sheets of play money to print, cut out and show the camera\n"
+           "  --camera DEV|FILE|none  the camera (default: the first found); a video file stands in for one\n"
            "  --help                  this text\n";
 }
 
@@ -109,6 +111,16 @@ parsed_options parse_options(int argc, const char* const* argv) {
                 return fail("--network takes off or on");
             }
             o.network_off = v == "off";
+        } else if (arg == "--cetak-uang") {
+            if (!value(v) || v.empty()) {
+                return fail("--cetak-uang needs a PDF file");
+            }
+            o.play_money_pdf = std::string(v);
+        } else if (arg == "--camera") {
+            if (!value(v) || v.empty()) {
+                return fail("--camera needs a device, a video file or none");
+            }
+            o.camera = std::string(v);
         } else if (arg == "--scene") {
             if (!value(v) || v.empty()) {
                 return fail("--scene needs a scene name");

@@ -22,6 +22,10 @@ struct options {
     std::string first_scene = "opening";
     // Print the component catalogue and stop.
     bool catalogue = false;
+    // Write the sheets of play money to this PDF and stop.
+    std::optional<std::string> play_money_pdf;
+    // The camera: a V4L2 device, a video file standing in for one, "none", or (unset) the first found.
+    std::optional<std::string> camera;
 };
 
 struct parsed_options {

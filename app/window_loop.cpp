@@ -37,7 +37,11 @@ int run_window_loop(scene_runtime& rt, window& win, const device& dev, const opt
                 return 0;
             }
             const frame_timing timing = win.show(rt);
-            ++shown;
+            // A frame kept on screen while the next one's pictures are made is not counted, so that
+            // --frames counts frames that were shown.
+            if (timing != frame_timing::held) {
+                ++shown;
+            }
             if (opts.frames && shown >= *opts.frames) {
                 std::string error;
                 if (opts.screenshot && !win.screenshot(rt, *opts.screenshot, error)) {

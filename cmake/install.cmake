@@ -6,7 +6,7 @@ set(KR_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kenal-rupiah)
 set(KR_WEB_BUILD_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Folder of the web build's files, installed when it exists")
 
 install(TARGETS kenal-rupiah kenal-rupiah-skor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS kr_video LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kenal-rupiah)
+install(TARGETS kr_video kr_camera LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kenal-rupiah)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/scenes DESTINATION ${KR_DATA_DIR}
   PATTERN README.md EXCLUDE)
 install(DIRECTORY ${KR_WEB_BUILD_DIR}/ DESTINATION ${KR_DATA_DIR}/web OPTIONAL)

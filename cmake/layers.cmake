@@ -20,7 +20,7 @@ endfunction()
 kr_root(base platform/json platform/device/log.h platform/settings/broken_file.h platform/device/date_time_text.h platform/net/percent_encoding.h)
 kr_root(platform_inside platform)
 kr_root(platform platform/scene platform/controls platform/settings platform/net platform/json platform/device
-  platform/audio platform/media platform/ads platform/recognizer platform/speech platform/text platform/progress)
+  platform/audio platform/media platform/ads platform/recognizer platform/camera platform/speech platform/text platform/progress)
 kr_root(game core games reference scores ads shell ui kemajuan)
 
 # Game code may not include the libraries the platform wraps: a header of the same name that stops the compile
@@ -41,6 +41,8 @@ endfunction()
 kr_guard(${SQLite3_INCLUDE_DIRS} "" sqlite3.h sqlite3ext.h)
 kr_guard(${CMAKE_SOURCE_DIR} "" utf8proc.h)
 kr_guard(${CMAKE_SOURCE_DIR} espeak-ng/ espeak_ng.h speak_lib.h encoding.h)
+kr_guard(${CMAKE_SOURCE_DIR} opencv2/ core.hpp imgproc.hpp features2d.hpp calib3d.hpp videoio.hpp imgcodecs.hpp)
+kr_guard(${CMAKE_SOURCE_DIR} librsvg/ rsvg.h)
 foreach(dir ${CURL_INCLUDE_DIRS})
   kr_guard(${dir}/curl curl/)
 endforeach()

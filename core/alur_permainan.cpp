@@ -33,26 +33,30 @@ void bunyikan(sound_player* suara) {
 }
 
 routine alur_permainan::timer(std::int32_t detik_, std::int32_t menit_) {
-    std::int32_t detik = detik_;
-    std::int32_t menit = menit_;
+    sisa_detik_ = detik_;
+    sisa_menit_ = menit_;
     while (true) {
-        if (detik <= 0 && menit <= 0) {
+        if (sisa_detik_ <= 0 && sisa_menit_ <= 0) {
+            menghitung_ = false;
             co_return;
         }
-        detik -= 1;
-        if (detik <= 0) {
-            if (menit > 0) {
-                menit -= 1;
-                detik = 59;
+        sisa_detik_ -= 1;
+        bool habis = false;
+        if (sisa_detik_ <= 0) {
+            if (sisa_menit_ > 0) {
+                sisa_menit_ -= 1;
+                sisa_detik_ = 59;
             } else {
+                habis = true;
                 soal_ini.jawaban_salah = "waktu habis";
                 catat(false);
                 set_soal();
                 kurangi_nyawa(0.0f);
             }
         }
+        // An expired countdown shows "00 : 00" for its last second, though the next question's has begun.
         if (timer_text != nullptr) {
-            timer_text->text = dua_digit(menit) + " : " + dua_digit(detik);
+            timer_text->text = habis ? "00 : 00" : dua_digit(sisa_menit_) + " : " + dua_digit(sisa_detik_);
         }
         bunyikan(suara_timer);
         co_await wait(1.0);
@@ -61,11 +65,38 @@ routine alur_permainan::timer(std::int32_t detik_, std::int32_t menit_) {
 
 void alur_permainan::mulai_soal(std::int32_t detik_, std::int32_t menit_) {
     stop_routine(last_timer);
+    last_timer = {};
     sudah_dinilai = false;
     dibuka_pada_ = runtime().time();
     soal_ini.pecahan_salah.clear();
     soal_ini.jawaban_salah.clear();
-    last_timer = start_routine(timer(detik_, menit_));
+    menghitung_ = true;
+    // A countdown first shows one second less than it is given.
+    sisa_detik_ = detik_ - 1;
+    sisa_menit_ = menit_;
+    if (!dijeda) {
+        last_timer = start_routine(timer(detik_, menit_));
+    }
+}
+
+void alur_permainan::jeda() {
+    if (dijeda) {
+        return;
+    }
+    dijeda = true;
+    stop_routine(last_timer);
+    last_timer = {};
+}
+
+void alur_permainan::lanjutkan() {
+    if (!dijeda) {
+        return;
+    }
+    dijeda = false;
+    if (menghitung_ && !gameover_kondisi) {
+        // One second more than it shows, so that the first step shows the same second again.
+        last_timer = start_routine(timer(sisa_detik_ + 1, sisa_menit_));
+    }
 }
 
 bool alur_permainan::tutup_soal() {
@@ -73,6 +104,7 @@ bool alur_permainan::tutup_soal() {
         return false;
     }
     sudah_dinilai = true;
+    menghitung_ = false;
     stop_routine(last_timer);
     return true;
 }

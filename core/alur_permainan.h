@@ -32,6 +32,8 @@ class alur_permainan : public component {
     bool gameover_kondisi = false;
     // Set once the current question has been judged: a question is judged once.
     bool sudah_dinilai = false;
+    // Set while a panel in front of the game (how to play) holds its countdown.
+    bool dijeda = false;
 
     label* timer_text = nullptr;
     sound_player* suara_timer = nullptr;
@@ -53,8 +55,14 @@ class alur_permainan : public component {
     // life.
     routine timer(std::int32_t detik_, std::int32_t menit_);
     // Opens a new question: stops the countdown of the one before (also when it is the one expiring now),
-    // starts this question's countdown in `last_timer` and lets the question be judged.
+    // starts this question's countdown in `last_timer` (held from the start while the game is paused) and
+    // lets the question be judged.
     void mulai_soal(std::int32_t detik_, std::int32_t menit_);
+    // Holds the countdown where it is; the question stays open. Taps reach the game only through the
+    // panel that asked for the pause, which covers it.
+    void jeda();
+    // Lets a held countdown go on from the second it showed, which it shows for a full second again.
+    void lanjutkan();
     // What an answer check does first: closes the question to further judging and stops its countdown.
     // False when the question has been judged already; the check then does nothing.
     bool tutup_soal();
@@ -86,6 +94,10 @@ class alur_permainan : public component {
 
     aturan_permainan aturan_;
     double dibuka_pada_ = 0.0;
+    // What the countdown of the open question still shows, and whether it is counting (not yet judged).
+    std::int32_t sisa_detik_ = 0;
+    std::int32_t sisa_menit_ = 0;
+    bool menghitung_ = false;
 };
 
 // Hides and at once shows an object again, so that its appearance plays from the start.
@@ -105,6 +117,7 @@ template <class G> void daftarkan_alur(type_builder<G>& t) {
         .field("last_timer", &alur_permainan::last_timer)
         .field("gameover_kondisi", &alur_permainan::gameover_kondisi)
         .field("sudah_dinilai", &alur_permainan::sudah_dinilai)
+        .field("dijeda", &alur_permainan::dijeda)
         .field("timer_text", &alur_permainan::timer_text)
         .field("suara_timer", &alur_permainan::suara_timer)
         .field("suara_salah", &alur_permainan::suara_salah)
@@ -116,7 +129,9 @@ template <class G> void daftarkan_alur(type_builder<G>& t) {
         .field("feed_salah", &alur_permainan::feed_salah)
         .field("feed_skor", &alur_permainan::feed_skor)
         .op("set_soal", &alur_permainan::set_soal)
-        .op("kurangi_nyawa", &alur_permainan::kurangi_nyawa);
+        .op("kurangi_nyawa", &alur_permainan::kurangi_nyawa)
+        .op("jeda", &alur_permainan::jeda)
+        .op("lanjutkan", &alur_permainan::lanjutkan);
 }
 
 // The next-question control of a game: `next_soal` sets the game's next question.

@@ -17,6 +17,10 @@ inline constexpr std::string_view limit_time = "limit_time";
 inline constexpr std::string_view reward = "reward";
 // Integer: 1 once the first-run panel has been shown.
 inline constexpr std::string_view informasi_awal = "informasi_awal";
+// Integer: 1 once a game's "Cara bermain" panel has opened by itself; each game's scene names its own.
+inline constexpr std::string_view cara_bermain_kuis = "cara_bermain_kuis";
+inline constexpr std::string_view cara_bermain_tukar_uang = "cara_bermain_tukar_uang";
+inline constexpr std::string_view cara_bermain_belanja = "cara_bermain_belanja";
 // Integer: the last material page shown by a pager that remembers its place.
 inline constexpr std::string_view pos_materi = "pos_materi";
 // Integer: how many names the name history holds (keys nama0 to nama(jml_nama - 1)).

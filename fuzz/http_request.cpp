@@ -35,6 +35,8 @@ struct running_server {
         // request; the usual time a request may take keeps a probe on a busy machine from running out.
         config.read_timeout = std::chrono::seconds(5);
         config.keep_alive = std::chrono::seconds(1);
+        // Every location open, so that inputs reach the store; the rules are fuzzed by security_rules.
+        config.rules = R"({"rules": {".read": true, ".write": true}})";
         server = std::make_unique<kr::score_server>(config);
         kr::fuzz::require(server->start(), "the score server starts", server->error());
     }

@@ -1,6 +1,6 @@
 // The JSON reader against nlohmann's parser (the same texts accepted, the same values read), through the
 // writer and back (the same value, and the writer's text a fixed point), and read member by member (the
-// same members as the whole document).
+// same members as the whole document) or for a few named members of each (the same values).
 #include "fuzz/fuzz_check.h"
 #include "fuzz/json_model.h"
 #include "platform/json/json_value.h"
@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -47,6 +50,48 @@ void check_members(const std::string& text, kr::json_view root) {
     }
 }
 
+// Read for a few members of each value: names that stand in the text's records (the first record's first
+// and last members) and two that seldom do.
+void check_fields(const std::string& text, kr::json_view root) {
+    std::vector<std::string> asked = {"userName", "a"};
+    const kr::json_view first = root.size() == 0   ? kr::json_view()
+                                : root.is_object() ? root.member(0).value
+                                                   : root.at(0);
+    if (first.is_object() && first.size() > 0) {
+        asked.emplace_back(first.member(0).key);
+        asked.emplace_back(first.member(first.size() - 1).key);
+    }
+    const std::vector<std::string_view> names(asked.begin(), asked.end());
+    std::vector<std::string> handed;
+    std::string error;
+    const bool ok = kr::read_json_fields(
+        text, names,
+        [&](std::string_view key, std::span<const std::optional<kr::json_view>> found) {
+            std::string line(key);
+            for (const std::optional<kr::json_view>& value : found) {
+                line += value ? " " + kr::to_json(*value) : " -";
+            }
+            handed.push_back(line);
+        },
+        [&] { handed.clear(); }, &error, max_depth);
+    kr::fuzz::require(ok == (root.is_object() || root.is_array()),
+                      "read_json_fields accepts exactly the objects and arrays read_json accepts", error);
+    if (!ok) {
+        return;
+    }
+    kr::fuzz::require(handed.size() == root.size(), "read_json_fields hands over every member");
+    for (std::size_t i = 0; i < handed.size(); ++i) {
+        const kr::json_member m = root.is_object() ? root.member(i) : kr::json_member{{}, root.at(i)};
+        std::string line(m.key);
+        for (std::string_view name : names) {
+            const std::optional<kr::json_view> value = m.value.find(name);
+            line += value ? " " + kr::to_json(*value) : " -";
+        }
+        kr::fuzz::require(handed[i] == line, "read_json_fields finds the values the whole document holds",
+                          handed[i] + " vs " + line);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!read.ok()) {
         check_members(text, kr::json_view());
+        check_fields(text, kr::json_view());
         // Deep nesting is the one refusal of a text that is valid JSON.
         kr::fuzz::require(other.is_discarded() || kr::fuzz::nesting(other) > max_depth,
                           "read_json refuses only what is not JSON", read.error());
@@ -80,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kr::fuzz::require(kr::is_valid_utf8(written), "the writer writes UTF-8");
 
     check_members(text, root);
+    check_fields(text, root);
     return 0;
 }

@@ -28,13 +28,56 @@ void isi_label(object* baris, std::size_t anak, const std::string& teks) {
 } // namespace
 
 void get_highscore::on_enable() {
-    clear();
+    kosongkan();
     tampilkan(progress, true);
+    muat_ = {};
+    batas_ = start_routine(batas_waktu());
+    start_routine(dengarkan());
+}
+
+void get_highscore::kosongkan() {
+    clear();
     if (notifikasi != nullptr) {
         notifikasi->owner().set_active(false);
     }
     tampilkan(tombol_refresh, false);
-    start_routine(get_data());
+    tampilkan(tombol_main, false);
+}
+
+routine get_highscore::dengarkan() {
+    http_client* http = runtime().services().http;
+    if (http == nullptr) {
+        muat_ = start_routine(get_data());
+        co_return;
+    }
+    std::unique_ptr<http_stream_reader> aliran =
+        http->stream(alamat_teratas(runtime().services().score_url, data_highscore, baris_terbanyak),
+                     {"Accept: text/event-stream"});
+    std::string sisa;
+    for (;;) {
+        http_piece bagian = co_await aliran->next();
+        if (bagian.ended) {
+            // No stream (an older server, a database without streaming): the rows are read once. One
+            // that ended leaves them as last read.
+            if (!muat_) {
+                muat_ = start_routine(get_data());
+            }
+            co_return;
+        }
+        sisa += bagian.data;
+        bool berubah = false;
+        // Events end with a blank line; a keep-alive changes nothing.
+        for (std::size_t akhir = sisa.find("\n\n"); akhir != std::string::npos; akhir = sisa.find("\n\n")) {
+            const std::string_view peristiwa(sisa.data(), akhir);
+            berubah = berubah || peristiwa.starts_with("event: put") || peristiwa.starts_with("event: patch");
+            sisa.erase(0, akhir + 2);
+        }
+        if (berubah) {
+            // The first value starts the first load; each change after it loads again.
+            stop_routine(muat_);
+            muat_ = start_routine(get_data());
+        }
+    }
 }
 
 void get_highscore::clear() {
@@ -48,7 +91,6 @@ void get_highscore::clear() {
 }
 
 routine get_highscore::get_data() {
-    start_routine(batas_waktu());
     // Hiding the panel stops this routine and abandons its request with it: a late table adds nothing.
     http_client* http = runtime().services().http;
     const std::string& dasar = runtime().services().score_url;
@@ -68,6 +110,7 @@ routine get_highscore::get_data() {
     }
     // No record to show: an empty table, or one whose records cannot be shown, is read whole, which
     // tells the two apart as before.
+    kosongkan();
     if (dijawab && terpilih.jumlah() > 0) {
         terbaik_ = skor_terbaik(baris_terbanyak);
         terpilih.serahkan(terbaik_);
@@ -77,6 +120,7 @@ routine get_highscore::get_data() {
         if (http != nullptr) {
             jawaban = co_await http->get(alamat_tabel(dasar, data_highscore));
         }
+        kosongkan();
         if (!jawaban.ok) {
             pesan(pesan_gagal);
             tampilkan(tombol_refresh, true);
@@ -87,7 +131,7 @@ routine get_highscore::get_data() {
             tampilkan(tombol_main, true);
         }
     }
-    stop_all_routines();
+    stop_routine(batas_);
     tampilkan(progress, false);
 }
 

@@ -15,7 +15,10 @@ class object;
 // A high-score panel: each time it is shown it loads the ten best records of its game's table from the
 // score server and shows them, highest first, as rows cloned from two templates. It asks the server for
 // only those records (a query on the table's "userScore" index); a server that refuses the query, or
-// answers it with no record to show, is asked for the whole table.
+// answers it with no record to show, is asked for the whole table. While it is shown it also listens to
+// that query as a stream (Accept: text/event-stream) and loads the rows again each time the stream tells
+// a change, so scores saved by classmates appear without a tap; where the answer is no event stream (a
+// server that does not stream), the rows stay as first read.
 class get_highscore : public component {
   public:
     // The game's table on the score server; the same text as its score saver's nama_game.
@@ -48,7 +51,14 @@ class get_highscore : public component {
   private:
     static constexpr std::size_t baris_terbanyak = 10;
     routine batas_waktu();
+    // Listens to the best records' query and loads again on each change it tells.
+    routine dengarkan();
     void pesan(const char* teks);
+    // Takes away the rows and messages of the last load, just before the next shows its own.
+    void kosongkan();
+
+    routine_handle muat_;
+    routine_handle batas_;
 
     // The best records of the table last read, kept only from Processjson to Sorting.
     skor_terbaik terbaik_{baris_terbanyak};

@@ -7,8 +7,10 @@
 namespace kr {
 
 std::optional<catatan_skor> baca_rekaman(json_view rekaman) {
-    const std::optional<json_view> nama = rekaman.find("userName");
-    const std::optional<json_view> skor = rekaman.find("userScore");
+    return baca_rekaman(rekaman.find("userName"), rekaman.find("userScore"));
+}
+
+std::optional<catatan_skor> baca_rekaman(std::optional<json_view> nama, std::optional<json_view> skor) {
     if (!nama || !nama->is_string() || !skor || !skor->is_integer()) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,11 @@ struct catatan_skor {
 // A record as the table holds it, when it can be shown: a text "userName" and a "userScore" that is a
 // 32-bit integer.
 std::optional<catatan_skor> baca_rekaman(json_view rekaman);
+// The same from the values of a record's two members, as far as it has them.
+std::optional<catatan_skor> baca_rekaman(std::optional<json_view> nama, std::optional<json_view> skor);
+
+// The names of a record's members that the table's rows need.
+inline constexpr std::string_view nama_medan[] = {"userName", "userScore"};
 
 // Reads a table body record by record and hands `terima` the records in the order of the body: the
 // members of an object (their names, the player names used as keys, are not used), or the elements of an
@@ -34,10 +40,10 @@ std::optional<catatan_skor> baca_rekaman(json_view rekaman);
 // False when the body is not JSON, or is JSON but no table. A body found broken partway has had the
 // records before the break handed over: they must then be discarded.
 template <class F, class G> bool baca_catatan(std::string isi, F&& terima, G&& mulai_lagi) {
-    return read_json_members(
-        std::move(isi),
-        [&terima](std::string_view, json_view rekaman) {
-            if (std::optional<catatan_skor> c = baca_rekaman(rekaman)) {
+    return read_json_fields(
+        std::move(isi), nama_medan,
+        [&terima](std::string_view, std::span<const std::optional<json_view>> medan) {
+            if (std::optional<catatan_skor> c = baca_rekaman(medan[0], medan[1])) {
                 terima(*c);
             }
         },

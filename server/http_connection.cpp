@@ -5,8 +5,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace kr {
@@ -30,6 +32,79 @@ std::string_view view(beast::string_view text) {
 }
 
 enum class phase { header, body };
+
+// What the routes give an open stream, waiting for the connection's thread to send it.
+class stream_queue : public http_stream {
+  public:
+    enum class state { open, finishing, dropped, closed };
+
+    stream_queue(std::size_t limit, std::function<void()> wake) : limit_(limit), wake_(std::move(wake)) {}
+
+    bool send(std::string text) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (state_ != state::open) {
+            return false;
+        }
+        if (queued_.size() + text.size() > limit_) {
+            // The client takes nothing: it goes, and what it did not take with it.
+            state_ = state::dropped;
+            queued_.clear();
+            wake_locked();
+            return false;
+        }
+        queued_ += text;
+        wake_locked();
+        return true;
+    }
+
+    void finish() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (state_ == state::open) {
+            state_ = state::finishing;
+            wake_locked();
+        }
+    }
+
+    bool open() const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return state_ == state::open;
+    }
+
+    // On the connection's thread: what to send now, and the state after it.
+    state take(std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        woken_ = false;
+        text = std::move(queued_);
+        queued_.clear();
+        return state_;
+    }
+
+    void close() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        state_ = state::closed;
+        queued_.clear();
+    }
+
+  private:
+    void wake_locked() {
+        if (!woken_) {
+            woken_ = true;
+            wake_();
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::string queued_;
+    state state_ = state::open;
+    bool woken_ = false;
+    std::size_t limit_;
+    std::function<void()> wake_;
+};
+
+std::string status_line(int status) {
+    return "HTTP/1.1 " + std::to_string(status) + " " +
+           std::string(view(http::obsolete_reason(static_cast<http::status>(status)))) + "\r\n";
+}
 
 class connection : public std::enable_shared_from_this<connection> {
   public:
@@ -84,6 +159,8 @@ class connection : public std::enable_shared_from_this<connection> {
         head_.method_override = view(request["X-HTTP-Method-Override"]);
         head_.request_headers = view(request[http::field::access_control_request_headers]);
         head_.accept_encoding = view(request[http::field::accept_encoding]);
+        head_.accept = view(request[http::field::accept]);
+        head_.host = view(request[http::field::host]);
         if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
             refuse(400, "Bad request: an HTTP/1.1 request needs a Host header.");
             return;
@@ -94,6 +171,10 @@ class connection : public std::enable_shared_from_this<connection> {
             return;
         }
         if (std::optional<http_answer> answer = routes_.answer_head(head_)) {
+            if (answer->stream && parser_->is_done()) {
+                open_stream(std::move(*answer));
+                return;
+            }
             // A body the routes did not want is never read: the connection closes after the answer.
             send(std::move(*answer), !parser_->is_done());
             return;
@@ -207,6 +288,98 @@ class connection : public std::enable_shared_from_this<connection> {
                           });
     }
 
+    // The connection becomes the answer's stream: its header now, then what the routes send, until one
+    // side ends it. Nothing more is read as a request.
+    void open_stream(http_answer answer) {
+        routes_.answered(&head_, answer.status, std::chrono::steady_clock::now() - *started_);
+        head_ = {};
+        parser_.reset();
+        buffer_.clear();
+        buffer_.shrink_to_fit();
+        stream_.expires_never();
+        std::string header = status_line(answer.status);
+        for (auto& [name, value] : answer.fields) {
+            header.append(name).append(": ").append(value).append("\r\n");
+        }
+        header.append("Connection: close\r\n\r\n");
+        std::weak_ptr<connection> weak = shared_from_this();
+        auto executor = stream_.get_executor();
+        out_ = std::make_shared<stream_queue>(limits_.stream_buffer_bytes, [weak, executor] {
+            net::post(executor, [weak] {
+                if (auto self = weak.lock()) {
+                    self->pump();
+                }
+            });
+        });
+        out_->send(std::move(header));
+        keep_alive_text_ = std::move(answer.stream->keep_alive_text);
+        keep_alive_every_ = answer.stream->keep_alive;
+        keep_alive_.emplace(executor);
+        tick();
+        watch_for_close();
+        answer.stream->opened(out_);
+    }
+
+    void pump() {
+        if (writing_ || !out_) {
+            return;
+        }
+        stream_queue::state now = out_->take(sending_);
+        if (now == stream_queue::state::dropped || now == stream_queue::state::closed) {
+            end_stream();
+            return;
+        }
+        if (sending_.empty()) {
+            if (now == stream_queue::state::finishing) {
+                end_stream();
+            }
+            return;
+        }
+        writing_ = true;
+        net::async_write(stream_.socket(), net::buffer(sending_),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             self->writing_ = false;
+                             if (ec) {
+                                 self->end_stream();
+                                 return;
+                             }
+                             self->pump();
+                         });
+    }
+
+    void tick() {
+        keep_alive_->expires_after(keep_alive_every_);
+        keep_alive_->async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec && self->out_ && self->out_->send(self->keep_alive_text_)) {
+                self->tick();
+            }
+        });
+    }
+
+    // A stream's client sends nothing more; a read that ends tells that it has gone.
+    void watch_for_close() {
+        stream_.socket().async_read_some(net::buffer(ignored_),
+                                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                             if (ec) {
+                                                 self->end_stream();
+                                             } else {
+                                                 self->watch_for_close();
+                                             }
+                                         });
+    }
+
+    void end_stream() {
+        if (!out_) {
+            return;
+        }
+        out_->close();
+        out_.reset();
+        keep_alive_->cancel();
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.socket().close(ignored);
+    }
+
     void linger() {
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -235,6 +408,14 @@ class connection : public std::enable_shared_from_this<connection> {
     std::chrono::steady_clock::time_point deadline_{};
     std::optional<std::chrono::steady_clock::time_point> started_;
     std::size_t lingered_ = 0;
+    // An open stream: its queue, the text being sent, its keep-alive.
+    std::shared_ptr<stream_queue> out_;
+    std::string sending_;
+    bool writing_ = false;
+    std::string keep_alive_text_;
+    std::chrono::milliseconds keep_alive_every_{};
+    std::optional<net::steady_timer> keep_alive_;
+    std::array<char, 256> ignored_{};
 };
 
 } // namespace

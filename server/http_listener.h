@@ -23,6 +23,9 @@ class http_routes;
 // no Content-Length and is not chunked with 411, two different Content-Lengths and other broken framing
 // with 400. Every answer with a status of 400 or more closes the connection: nothing after a refusal is
 // read as a request. Pipelined requests are answered in order, one at a time.
+//
+// An answer with a stream (http_stream_answer) keeps its connection open, sends what the routes give it
+// and closes when the client leaves, falls stream_buffer_bytes behind, or the routes finish it.
 class http_listener {
   public:
     struct settings {
@@ -38,6 +41,9 @@ class http_listener {
         std::chrono::milliseconds keep_alive{2000};
         // Sending an answer may take this long, and one more second for each MiB of it.
         std::chrono::milliseconds write_timeout{5000};
+        // An event stream's client may leave this much unread (queued here, beyond what its socket holds)
+        // before it is dropped.
+        std::size_t stream_buffer_bytes = std::size_t{1} << 20;
     };
 
     // Binds and starts serving; nullptr with error when the address cannot be had.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,32 @@ struct http_head {
     std::string_view method_override;
     std::string_view request_headers;
     std::string_view accept_encoding;
+    std::string_view accept;
+    std::string_view host;
+};
+
+// The sending side of an answer that stays open (an event stream): text given to send() goes out in
+// order, from any thread. The connection holds at most a bounded amount that the client has not taken
+// yet; a client that falls further behind is dropped.
+class http_stream {
+  public:
+    virtual ~http_stream() = default;
+    // False when the stream has ended (the client left, was dropped, or finish() was called): the text
+    // is not sent.
+    virtual bool send(std::string text) = 0;
+    // Ends the stream once what is queued has gone.
+    virtual void finish() = 0;
+    virtual bool open() const = 0;
+};
+
+// An answer whose body is a stream: sent with the answer's status and fields and no length, the body
+// ending when the connection closes.
+struct http_stream_answer {
+    // Called once the header has been queued, on the connection's thread.
+    std::function<void(std::shared_ptr<http_stream>)> opened;
+    // Sent whenever nothing else has been sent for keep_alive.
+    std::string keep_alive_text;
+    std::chrono::milliseconds keep_alive{30000};
 };
 
 struct http_answer {
@@ -26,6 +54,8 @@ struct http_answer {
     std::string body;
     // Header lines besides Content-Length and Connection, e.g. {"Content-Type", "application/json"}.
     std::vector<std::pair<std::string, std::string>> fields;
+    // Set: the body is a stream (fields and status still apply).
+    std::shared_ptr<http_stream_answer> stream;
 };
 
 // What a server built on http_listener answers. Each call runs on one of the listener's threads and may

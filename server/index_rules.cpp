@@ -1,6 +1,6 @@
 #include "server/index_rules.h"
 
-#include "platform/json/json_value.h"
+#include "server/rules_json.h"
 
 namespace kr {
 
@@ -21,29 +21,29 @@ bool add_child(std::string_view name, const tree_path& location, std::vector<ind
     return true;
 }
 
-std::string walk(json_view node, tree_path& location, std::vector<index_rule>& out) {
-    for (json_member m : node.members()) {
+std::string walk(const rules_json& node, tree_path& location, std::vector<index_rule>& out) {
+    for (const rules_json::member& m : node.members) {
         if (m.key == ".indexOn") {
             bool ok = true;
-            if (m.value.is_string()) {
-                ok = add_child(m.value.as_string(), location, out);
-            } else if (m.value.is_array()) {
-                for (std::size_t i = 0; ok && i < m.value.size(); ++i) {
-                    ok = m.value.at(i).is_string() && add_child(m.value.at(i).as_string(), location, out);
+            if (m.value.type == rules_json::kind::string) {
+                ok = add_child(m.value.text, location, out);
+            } else if (m.value.type == rules_json::kind::array) {
+                for (const rules_json& item : m.value.items) {
+                    ok = ok && item.type == rules_json::kind::string && add_child(item.text, location, out);
                 }
             } else {
                 ok = false;
             }
             if (!ok) {
-                return ".indexOn must be a child name or a list of child names";
+                return at_place(m.value.place, ".indexOn must be a child name or a list of child names");
             }
         } else if (!m.key.empty() && (m.key.front() == '.' || m.key.front() == '$')) {
             continue;
-        } else if (m.value.is_object()) {
+        } else if (m.value.type == rules_json::kind::object) {
             if (!valid_key(m.key)) {
-                return "\"" + std::string(m.key) + "\" is not a valid location";
+                return at_place(m.place, "\"" + m.key + "\" is not a valid location");
             }
-            location.emplace_back(m.key);
+            location.push_back(m.key);
             std::string error = walk(m.value, location, out);
             location.pop_back();
             if (!error.empty()) {
@@ -57,17 +57,19 @@ std::string walk(json_view node, tree_path& location, std::vector<index_rule>& o
 } // namespace
 
 std::string read_index_rules(std::string text, std::vector<index_rule>& out) {
-    json_read_result read = read_json(std::move(text));
-    if (!read.ok()) {
-        return "the rules are not JSON: " + read.error();
+    rules_json json;
+    std::string error = read_rules_json(text, json);
+    if (!error.empty()) {
+        return error;
     }
-    std::optional<json_view> rules = read.document().root().find("rules");
-    if (!rules || !rules->is_object()) {
-        return "the rules need a top-level \"rules\" object";
-    }
-    tree_path location;
     out.clear();
-    return walk(*rules, location, out);
+    for (const rules_json::member& m : json.members) {
+        if (m.key == "rules" && m.value.type == rules_json::kind::object) {
+            tree_path location;
+            return walk(m.value, location, out);
+        }
+    }
+    return "the rules need a top-level \"rules\" object";
 }
 
 } // namespace kr

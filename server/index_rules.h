@@ -16,11 +16,12 @@ struct index_rule {
 };
 
 // Reads a rules file in Firebase's format ({"rules": {"skor_kuis": {".indexOn": ["userScore"]}}}) for
-// its indexes; "" when it is valid, otherwise what is wrong with it. ".read", ".write" and ".validate"
-// are left to Firebase; locations under a "$name" wildcard are not indexed.
+// its indexes; "" when it is valid, otherwise what is wrong with it and where. ".read", ".write" and
+// ".validate" are read by security_rules; locations under a "$name" wildcard are not indexed.
 std::string read_index_rules(std::string text, std::vector<index_rule>& out);
 
-// server/rules.json, built into the program: userScore indexed in every table of the game.
+// server/rules.json, built into the program: userScore indexed in every table of the game, and the
+// default security rules of a classroom server.
 const char* packaged_rules();
 
 } // namespace kr

@@ -1,4 +1,5 @@
 // kenal-rupiah-skor: the score server on its own, for a classroom or for tests.
+#include "server/database_secret.h"
 #include "server/score_server.h"
 
 #include <pthread.h>
@@ -19,7 +20,7 @@ constexpr const char* usage = R"(Usage: kenal-rupiah-skor --db FILE [options]
 
 Serves the Kenal Rupiah high-score tables over HTTP, in the form of the Firebase
 Realtime Database REST interface (GET, PUT, POST, PATCH and DELETE of /<path>.json,
-with its query parameters and conditional writes).
+with its query parameters, conditional writes and REST streaming).
 
   --db FILE            the SQLite database file (created when missing)
   --listen ADDR:PORT   where to listen (default 127.0.0.1:0; port 0 picks a free
@@ -29,13 +30,28 @@ with its query parameters and conditional writes).
                        that is idle or still sending its request holds none
   --busy-timeout MS    how long to wait for a database that another program
                        holds locked (default 5000)
-  --rules FILE         a rules file in Firebase's format whose ".indexOn" lists
-                       say which children queries may order by (default: the
-                       packaged rules, userScore indexed in every game table)
+  --rules FILE         a rules file in Firebase's format: its ".read", ".write"
+                       and ".validate" rules say who may read and write what,
+                       its ".indexOn" lists which children queries may order
+                       by. Comments (// and /* */) are allowed. The default,
+                       the packaged rules: anyone may read the game tables and
+                       save one record {"userName", "userScore"} under its
+                       name; nothing else may be written or deleted.
+  --secret-file FILE   the database secret: a request with auth=SECRET bypasses
+                       the rules. A missing FILE is made (mode 0600) with a new
+                       secret, which is printed once on standard output; a
+                       FILE that others than its owner may read or write is
+                       refused.
   --web DIR            also serve the web game's files in DIR at / (its page at
                        http://ADDR:PORT/), whose scores then come here
   --quiet              no access log on standard error
   --help               this text
+
+A GET with "Accept: text/event-stream" is a REST stream: the value first, then
+every change as put and patch events, a keep-alive every 30 s; a client that
+leaves 1 MiB unread is dropped. GET /papan is the class's live scoreboard.
+A request the rules refuse is answered 401 {"error":"Permission denied"} and
+changes nothing. The access log never shows the value of auth.
 
 A request must arrive whole within 5 s. Headers over 16 KiB or 100 lines are
 refused (431), bodies over --max-body however sent (413), a PUT without a
@@ -86,6 +102,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     kr::score_server::settings config;
+    std::string secret_file;
     config.log = kr::score_server::access_log::on;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -119,6 +136,12 @@ int main(int argc, char** argv) {
                 return fail("--web needs the folder of the web game's files (with its index.html)");
             }
             config.web_dir = v;
+        } else if (arg == "--secret-file") {
+            const char* v = value();
+            if (v == nullptr || *v == '\0') {
+                return fail("--secret-file needs a file name");
+            }
+            secret_file = v;
         } else if (arg == "--listen") {
             const char* v = value();
             if (v == nullptr || !parse_listen(v, config)) {
@@ -150,6 +173,16 @@ int main(int argc, char** argv) {
         return fail("--db FILE is required (see --help)");
     }
 
+    kr::database_secret secret;
+    if (!secret_file.empty()) {
+        std::string error = kr::load_database_secret(secret_file, secret);
+        if (!error.empty()) {
+            std::fprintf(stderr, "kenal-rupiah-skor: %s\n", error.c_str());
+            return 1;
+        }
+        config.database_secret = secret.value;
+    }
+
     // Every connection and each thread's event loop takes file descriptors: allow as many as the system
     // lets this process have.
     rlimit files{};
@@ -171,6 +204,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("listening on %s\n", server.base_address().c_str());
+    if (secret.created) {
+        // The one time the secret is shown; it is kept in the file alone.
+        std::printf("new database secret, kept in %s: %s\n", secret_file.c_str(), secret.value.c_str());
+    }
     std::fflush(stdout);
 
     int received = 0;

@@ -181,8 +181,10 @@ std::string parse_rest_query(std::string_view text, rest_query& query) {
             }
         } else if (name == "x-http-method-override") {
             query.method_override = value;
+        } else if (name == "auth") {
+            query.auth = value;
         }
-        // auth and access_token are taken and not checked: this server has no accounts yet.
+        // access_token (a Google OAuth token) is taken and not checked: it makes a request anonymous.
     }
     bool ranged = query.start_at || query.end_at || query.equal_to || query.limit_first || query.limit_last;
     if (ranged && !query.filtered()) {

@@ -34,12 +34,14 @@ struct rest_query {
     std::string callback;
     // x-http-method-override=METHOD, for clients that can only send GET and POST.
     std::string method_override;
+    // auth=SECRET: the database secret, which bypasses the security rules (any other value is anonymous).
+    std::string auth;
 
     bool filtered() const { return order_by != order::none; }
 };
 
 // Reads the part of a target after "?" into query; "" when it is valid, otherwise Firebase's error text
-// for it. auth, access_token, timeout and writeSizeLimit are checked for form and otherwise ignored;
+// for it. access_token, timeout and writeSizeLimit are checked for form and otherwise ignored;
 // names the reference does not define are ignored.
 std::string parse_rest_query(std::string_view text, rest_query& query);
 

@@ -2,12 +2,19 @@
 
 #include "platform/device/log.h"
 #include "platform/json/json_writer.h"
+#include "server/access_rules.h"
 #include "server/answer_json.h"
+#include "server/games_today.h"
 #include "server/http_listener.h"
 #include "server/http_routes.h"
 #include "server/index_rules.h"
+#include "server/papan_page.h"
 #include "server/push_id.h"
+#include "server/qr_svg.h"
 #include "server/rest_path.h"
+#include "server/security_rules.h"
+#include "server/stream_events.h"
+#include "server/stream_hub.h"
 #include "server/tree_json.h"
 #include "server/tree_store.h"
 #include "server/web_files.h"
@@ -32,7 +39,8 @@ http_answer answer(int status, std::string body) {
     return {
         status,
         std::move(body),
-        {{"Content-Type", json_type}, {"Cache-Control", "no-cache"}, {"Access-Control-Allow-Origin", "*"}}};
+        {{"Content-Type", json_type}, {"Cache-Control", "no-cache"}, {"Access-Control-Allow-Origin", "*"}},
+        nullptr};
 }
 
 http_answer answer_error(int status, std::string_view message) {
@@ -59,6 +67,11 @@ http_answer answer_store(store_answer result) {
     // What went wrong inside stays in the log; the client learns only that it did.
     log_line("server", "internal error: " + result.body);
     return answer_error(500, "Internal server error.");
+}
+
+// Firebase's answer to a request its security rules refuse.
+http_answer answer_denied() {
+    return answer_error(401, "Permission denied");
 }
 
 http_answer with_allow(http_answer a) {
@@ -110,9 +123,34 @@ std::string utc_now() {
     return text;
 }
 
+// The target with the values of auth and access_token left out, so that no secret reaches the log.
+std::string without_secrets(std::string_view target) {
+    std::size_t question = target.find('?');
+    if (question == std::string_view::npos) {
+        return std::string(target);
+    }
+    std::string out(target.substr(0, question + 1));
+    std::string_view rest = target.substr(question + 1);
+    std::string name;
+    for (bool first = true; !rest.empty() || first; first = false) {
+        std::size_t amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+        std::size_t eq = pair.find('=');
+        bool secret = !percent_decode(pair.substr(0, eq), name) || name == "auth" || name == "access_token";
+        out += first ? "" : "&";
+        out += secret && eq != std::string_view::npos ? std::string(pair.substr(0, eq)) + "=[hidden]"
+                                                      : std::string(pair);
+        if (amp == std::string_view::npos) {
+            break;
+        }
+    }
+    return out;
+}
+
 void log_request(const http_head* head, int status, std::optional<std::chrono::nanoseconds> took) {
     std::string line = utc_now() + " " + printable(head ? head->method : "") + " " +
-                       printable(head ? head->target : "") + " " + std::to_string(status);
+                       printable(head ? without_secrets(head->target) : "") + " " + std::to_string(status);
     if (took) {
         char text[32];
         std::snprintf(text, sizeof text, " %.2f ms",
@@ -257,20 +295,55 @@ prepared_body prepare_body(std::string text) {
     return body;
 }
 
+// The Host a request names, when it is a plain host name or address with an optional port.
+bool plain_host(std::string_view host) {
+    return !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' ||
+               c == ']';
+    });
+}
+
+// The path of a target, without its query.
+std::string_view target_path(std::string_view target) {
+    return target.substr(0, target.find('?'));
+}
+
+bool wants_stream(const http_head& head) {
+    return head.method == "GET" && head.accept.find("text/event-stream") != std::string_view::npos;
+}
+
 // The REST interface over the tree store.
 class score_routes : public http_routes {
   public:
-    score_routes(tree_store& store, score_server::access_log log, std::filesystem::path web_dir)
-        : store_(store), log_(log), web_dir_(std::move(web_dir)) {}
+    score_routes(tree_store& store, const access_rules& access, const score_server::settings& config)
+        : store_(store), access_(access), log_(config.log), web_dir_(config.web_dir),
+          keep_alive_(config.stream_keep_alive),
+          streams_(store, [&access](const tree_path& path, std::string_view auth) {
+              return access.can_read(path, auth);
+          }) {
+        store_.observe_commits([this](const std::vector<committed_write>& writes) {
+            streams_.committed(writes);
+            today_.count(writes);
+        });
+    }
+
+    ~score_routes() override {
+        store_.observe_commits(nullptr);
+        streams_.close_all();
+    }
 
     std::optional<http_answer> answer_head(const http_head& head) override {
+        if (head.method == "OPTIONS") {
+            return answer_preflight();
+        }
+        if (std::optional<http_answer> page = scoreboard(head)) {
+            return page;
+        }
+        // The web game's files sit beside the scoreboard; what ends in .json is the API's.
         if (!web_dir_.empty()) {
             if (std::optional<http_answer> file = answer_web_file(web_dir_, head)) {
                 return file;
             }
-        }
-        if (head.method == "OPTIONS") {
-            return answer_preflight();
         }
         if (head.method != "GET" && head.method != "HEAD" && head.method != "PUT" && head.method != "POST" &&
             head.method != "PATCH" && head.method != "DELETE") {
@@ -290,9 +363,15 @@ class score_routes : public http_routes {
             return answer_error(400, "Query parameters orderBy, startAt, endAt, equalTo, limitToFirst, "
                                      "limitToLast and shallow apply to reads only.");
         }
+        if (wants_stream(head)) {
+            return stream(target);
+        }
         if (reads) {
             if (wants_etag(head) && (target.query.filtered() || target.query.shallow)) {
                 return answer_error(400, "X-Firebase-ETag is not supported with queries.");
+            }
+            if (!access_.can_read(target.path, target.query.auth)) {
+                return answer_denied();
             }
             return shaped(store_.read(target.path, target.query, wants_etag(head)), target.query);
         }
@@ -347,14 +426,67 @@ class score_routes : public http_routes {
         }
     }
 
+    void close_streams() { streams_.close_all(); }
+
   private:
+    // The scoreboard page at /papan, the QR code of the address it was reached at, and the count of
+    // today's games (games_today.h).
+    std::optional<http_answer> scoreboard(const http_head& head) {
+        std::string_view path = target_path(head.target);
+        bool page = path == "/papan" || path == "/papan/";
+        if (!page && path != "/papan/qr.svg" && path != "/papan/hari_ini.json") {
+            return std::nullopt;
+        }
+        if (head.method != "GET" && head.method != "HEAD") {
+            http_answer refused = answer_error(405, "Method not allowed: the scoreboard is only read.");
+            refused.fields.emplace_back("Allow", "GET, HEAD");
+            return refused;
+        }
+        if (path == "/papan/hari_ini.json") {
+            return answer(200, today_.answer());
+        }
+        if (!page && !plain_host(head.host)) {
+            return answer_error(400, "Bad request: the QR code shows the Host the page was reached at.");
+        }
+        http_answer a = answer(200, page ? papan_page() : qr_svg("http://" + std::string(head.host) + "/"));
+        a.fields[0].second = page ? "text/html; charset=utf-8" : "image/svg+xml";
+        return a;
+    }
+
+    // A REST stream of the value at the target, or of its query's answer.
+    http_answer stream(const rest_target& target) {
+        if (!access_.can_read(target.path, target.query.auth)) {
+            return answer_denied();
+        }
+        if (target.query.filtered()) {
+            // A query the store cannot answer (no index, say) is refused as a read would be.
+            store_answer probe = store_.read(target.path, target.query);
+            if (probe.result != store_answer::outcome::ok) {
+                return answer_store(std::move(probe));
+            }
+        }
+        http_answer a = answer(200, "");
+        a.fields[0].second = "text/event-stream; charset=utf-8";
+        a.stream = std::make_shared<http_stream_answer>();
+        a.stream->keep_alive_text = std::string(keep_alive_event);
+        a.stream->keep_alive = keep_alive_;
+        a.stream->opened = [this, target](std::shared_ptr<http_stream> out) {
+            streams_.listen(std::move(out), target.path, target.query, target.query.auth);
+        };
+        return a;
+    }
+
     http_answer write(const http_head& head, const rest_target& target, std::vector<write_part> parts,
-                      bool render = true) {
+                      bool render = true, bool merge = false) {
+        if (!access_.can_write(parts, target.query.auth)) {
+            return answer_denied();
+        }
         std::string if_match(head.if_match);
         write_options options;
         options.if_match = head.if_match.empty() ? nullptr : &if_match;
         options.want_etag = wants_etag(head);
         options.render = render && target.query.print != rest_query::print_mode::silent;
+        options.merge = merge;
         return shaped(store_.write(target.path, std::move(parts), options), target.query);
     }
 
@@ -386,7 +518,7 @@ class score_routes : public http_routes {
             parts.push_back(write_part{std::move(path), m.value});
             shown.emplace_back(m.key);
         }
-        http_answer a = write(head, target, std::move(parts), false);
+        http_answer a = write(head, target, std::move(parts), false, true);
         if (a.status == 200 && target.query.print != rest_query::print_mode::silent) {
             a.body = to_json(value);
         }
@@ -394,9 +526,13 @@ class score_routes : public http_routes {
     }
 
     tree_store& store_;
+    const access_rules& access_;
     score_server::access_log log_;
     std::filesystem::path web_dir_;
+    std::chrono::milliseconds keep_alive_;
     push_id_source push_ids_;
+    games_today today_;
+    stream_hub streams_;
 };
 
 } // namespace
@@ -423,9 +559,13 @@ bool score_server::start() {
     store_config.busy_timeout_ms = config_.busy_timeout_ms;
     store_config.when_broken =
         config_.move_broken_db_aside ? tree_store::broken_file::move_aside : tree_store::broken_file::refuse;
-    std::string rules_error =
-        read_index_rules(config_.rules.empty() ? packaged_rules() : config_.rules, store_config.indexes);
-    if (!rules_error.empty()) {
+    const std::string rules_text = config_.rules.empty() ? packaged_rules() : config_.rules;
+    std::string rules_error;
+    std::unique_ptr<security_rules> rules = security_rules::read(rules_text, rules_error);
+    if (rules) {
+        rules_error = read_index_rules(rules_text, store_config.indexes);
+    }
+    if (!rules || !rules_error.empty()) {
         error_ = "cannot use the rules: " + rules_error;
         return false;
     }
@@ -433,10 +573,11 @@ bool score_server::start() {
     if (!store_) {
         return false;
     }
+    access_ = std::make_unique<access_rules>(std::move(rules), config_.database_secret, *store_);
     // A client that goes away in the middle of an answer must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    routes_ = std::make_unique<score_routes>(*store_, config_.log, config_.web_dir);
+    routes_ = std::make_unique<score_routes>(*store_, *access_, config_);
     http_listener::settings listen;
     listen.address = config_.address;
     listen.port = config_.port;
@@ -444,9 +585,11 @@ bool score_server::start() {
     listen.max_body_bytes = config_.max_body_bytes;
     listen.request_timeout = config_.read_timeout;
     listen.keep_alive = config_.keep_alive;
+    listen.stream_buffer_bytes = config_.stream_buffer_bytes;
     http_ = http_listener::start(listen, *routes_, error_);
     if (!http_) {
         routes_.reset();
+        access_.reset();
         store_.reset();
         return false;
     }
@@ -455,8 +598,13 @@ bool score_server::start() {
 }
 
 void score_server::stop() {
+    // The streams first: nothing is sent to a connection once the listener has dropped it.
+    if (routes_) {
+        static_cast<score_routes&>(*routes_).close_streams();
+    }
     http_.reset();
     routes_.reset();
+    access_.reset();
     store_.reset();
 }
 

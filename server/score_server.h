@@ -8,6 +8,7 @@
 namespace kr {
 
 class tree_store;
+class access_rules;
 class http_listener;
 class http_routes;
 
@@ -22,9 +23,11 @@ class http_routes;
 //     server.stop();   // also done by the destructor
 //
 // Requests: GET (and HEAD), PUT, POST, PATCH and DELETE of "/<path>.json" with Firebase's query
-// parameters, conditional writes (X-Firebase-ETag, if-match), method override and CORS; docs/score-server.md
+// parameters, conditional writes (X-Firebase-ETag, if-match), method override, CORS and REST streams
+// (Accept: text/event-stream, stream_hub.h); docs/score-server.md
 // lists every rule and the Firebase page it comes from (see rest_path.h for the path rules and
-// tree_store.h for the storage). Errors answer a status and {"error":"..."} and change nothing.
+// tree_store.h for the storage). Errors answer a status and {"error":"..."} and change nothing; a request
+// the security rules refuse gets Firebase's 401 {"error":"Permission denied"} (access_rules.h).
 //
 // Requests are worked on by a fixed number of threads (settings::threads); a connection that is idle or
 // still sending its request holds none. A request must arrive whole within read_timeout; headers and
@@ -45,14 +48,21 @@ class score_server {
         // The time a request may take to arrive, header and body, from its first byte.
         std::chrono::milliseconds read_timeout{5000};
         std::chrono::seconds keep_alive{2};
+        // A REST stream (Accept: text/event-stream) is sent a keep-alive event this often, and its client
+        // is dropped once this much is waiting that it has not read.
+        std::chrono::milliseconds stream_keep_alive{30000};
+        std::size_t stream_buffer_bytes = std::size_t{1} << 20;
         int busy_timeout_ms = 5000;
         // One line per request on standard error: time, method, path, status, duration. Off by default,
         // as the game keeps its diagnostic log for its own lines; kenal-rupiah-skor turns it on.
         access_log log = access_log::off;
-        // A rules file's text in Firebase's format; its ".indexOn" lists say which children queries may
-        // order by. Empty: the packaged rules (server/rules.json, built in), which index userScore in
-        // every table of the game.
+        // A rules file's text in Firebase's format: its ".read", ".write" and ".validate" rules say who
+        // may read and write what (security_rules.h), its ".indexOn" lists which children queries may
+        // order by. Empty: the packaged rules (server/rules.json, built in): anyone may read the game's
+        // tables and write one well-formed record in them, nothing else; userScore indexed in each.
         std::string rules = {};
+        // The database secret: a request with auth=<it> bypasses the rules. Empty: none does.
+        std::string database_secret = {};
         // A file that is no score database makes start() fail, unless it is to be moved aside as
         // "<db_path>.broken-<UTC time>" (with its -wal and -shm files, never deleted, logged) for a fresh
         // table: the game's own file is, a classroom's is not moved without a word.
@@ -82,6 +92,7 @@ class score_server {
     std::string error_;
     int port_ = 0;
     std::unique_ptr<tree_store> store_;
+    std::unique_ptr<access_rules> access_;
     std::unique_ptr<http_routes> routes_;
     std::unique_ptr<http_listener> http_;
 };

@@ -746,6 +746,54 @@ store_answer tree_store::write(const tree_path& path, std::vector<write_part> pa
     return std::move(job.answer);
 }
 
+void tree_store::observe_commits(commit_observer observer) {
+    std::lock_guard<std::mutex> lock(jobs_mutex_);
+    observer_ = std::move(observer);
+}
+
+void tree_store::read_in_order(const tree_path& path, const rest_query& query, ordered_read_handler then) {
+    std::lock_guard<std::mutex> lock(jobs_mutex_);
+    ordered_reads_.push_back(ordered_read{path, query, std::move(then)});
+    jobs_ready_.notify_one();
+}
+
+store_answer tree_store::read_here(const tree_path& path, const rest_query& query) {
+    connection& w = *writer_connection_;
+    w.max_answer_bytes = config_.max_answer_bytes;
+    if (!query.filtered() && !query.shallow) {
+        return w.render(encode_path(path));
+    }
+    w.db.exec("BEGIN");
+    store_answer answer = answer_query(w, path, query);
+    w.db.exec("COMMIT");
+    return answer;
+}
+
+void tree_store::tell_observer(const std::vector<write_job*>& batch, const commit_observer& observer) {
+    if (!observer) {
+        return;
+    }
+    std::vector<committed_write> writes;
+    for (const write_job* job : batch) {
+        if (job->answer.result != store_answer::outcome::ok) {
+            continue;
+        }
+        committed_write w;
+        w.sequence = ++sequence_;
+        w.path = *job->path;
+        w.merge = job->options.merge;
+        for (const write_part& part : job->parts) {
+            json_view v = part.value;
+            bool removes = v.is_null() || ((v.is_object() || v.is_array()) && v.size() == 0);
+            w.parts.emplace_back(part.path, removes ? std::string("null") : to_json(v));
+        }
+        writes.push_back(std::move(w));
+    }
+    if (!writes.empty()) {
+        observer(writes);
+    }
+}
+
 bool tree_store::sync_indexes(connection& writer, const std::vector<index_rule>& rules) {
     sqlite_statement built = writer.db.prepare("SELECT location, child FROM child_index_built");
     std::vector<std::pair<std::string, std::string>> present;
@@ -785,16 +833,27 @@ bool tree_store::sync_indexes(connection& writer, const std::vector<index_rule>&
 void tree_store::run_writer() {
     for (;;) {
         std::vector<write_job*> batch;
+        std::deque<ordered_read> reads;
+        commit_observer observer;
         {
             std::unique_lock<std::mutex> lock(jobs_mutex_);
-            jobs_ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) {
+            jobs_ready_.wait(lock, [&] { return stopping_ || !jobs_.empty() || !ordered_reads_.empty(); });
+            if (jobs_.empty() && ordered_reads_.empty()) {
                 return;
             }
             batch.assign(jobs_.begin(), jobs_.end());
             jobs_.clear();
+            reads.swap(ordered_reads_);
+            observer = observer_;
         }
-        commit_batch(batch);
+        if (!batch.empty()) {
+            commit_batch(batch);
+            tell_observer(batch, observer);
+        }
+        // After the commit and its news: a read taken now holds every write told and none after.
+        for (ordered_read& r : reads) {
+            r.then(read_here(r.path, r.query));
+        }
         {
             std::lock_guard<std::mutex> lock(jobs_mutex_);
             for (write_job* job : batch) {

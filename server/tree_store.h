@@ -6,7 +6,9 @@
 #include "server/tree_keys.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,7 +55,24 @@ struct write_options {
     bool want_etag = false;
     // Answer the value at the request's path as stored.
     bool render = true;
+    // The parts update children below the request's path (PATCH) rather than each replacing its place.
+    bool merge = false;
 };
+
+// A write as it was committed, told to the commit observer: its place in the order of commits (from 1),
+// the request's path, and each part's path and value as JSON ("null" where it removed).
+struct committed_write {
+    std::uint64_t sequence = 0;
+    tree_path path;
+    bool merge = false;
+    std::vector<std::pair<tree_path, std::string>> parts;
+};
+
+// Called on the writer thread after each commit with the writes it made, in commit order. It may read
+// with tree_store::read_here() and must not write.
+using commit_observer = std::function<void(const std::vector<committed_write>&)>;
+// Called on the writer thread with a value read between two commits.
+using ordered_read_handler = std::function<void(store_answer)>;
 
 // The score server's tree in one SQLite file (WAL): a row per leaf, keyed by its encoded path, so that a
 // subtree is one range of the primary key and comes out in the order the answers need.
@@ -102,6 +121,15 @@ class tree_store {
     // at path still has that ETag. The indexes change in the same transaction.
     store_answer write(const tree_path& path, std::vector<write_part> parts, write_options options);
 
+    // Tells observer about every commit from now on (an empty one: no more).
+    void observe_commits(commit_observer observer);
+    // Reads path (with query) on the writer thread after the commits made so far and before any later
+    // one, and gives the answer to then there: it holds every write told to the observer before and none
+    // told after. Returns at once.
+    void read_in_order(const tree_path& path, const rest_query& query, ordered_read_handler then);
+    // A read made on the writer thread, from the commit observer or an ordered read's handler.
+    store_answer read_here(const tree_path& path, const rest_query& query);
+
   private:
     struct write_job {
         const tree_path* path = nullptr;
@@ -123,6 +151,7 @@ class tree_store {
     void give_back(std::unique_ptr<connection> reader);
     void run_writer();
     void commit_batch(std::vector<write_job*>& batch);
+    void tell_observer(const std::vector<write_job*>& batch, const commit_observer& observer);
     store_answer apply_job(connection& w, const write_job& job);
     void run_checkpoints();
     void empty_log();
@@ -141,6 +170,14 @@ class tree_store {
     std::condition_variable jobs_ready_;
     std::condition_variable jobs_done_;
     std::deque<write_job*> jobs_;
+    struct ordered_read {
+        tree_path path;
+        rest_query query;
+        ordered_read_handler then;
+    };
+    std::deque<ordered_read> ordered_reads_;
+    commit_observer observer_;
+    std::uint64_t sequence_ = 0;
     bool stopping_ = false;
     std::thread writer_;
 

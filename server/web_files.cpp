@@ -101,8 +101,11 @@ std::optional<http_answer> answer_web_file(const std::filesystem::path& dir, con
         answer.body = std::move(*plain);
         return answer;
     }
-    return http_answer{
-        404, "Tidak ada berkas " + std::string(name) + "\n", {{"Content-Type", "text/plain; charset=utf-8"}}};
+    http_answer missing;
+    missing.status = 404;
+    missing.body = "Tidak ada berkas " + std::string(name) + "\n";
+    missing.fields = {{"Content-Type", "text/plain; charset=utf-8"}};
+    return missing;
 }
 
 } // namespace kr

@@ -6,7 +6,8 @@
 #   - runs the game headless (the opening, and the video scene with the installed decoder module), then
 #     `kenal-rupiah --frames 60 --screenshot` in a window under Xvfb, from the installed data (the window's
 #     picture is left in the output folder);
-#   - starts kenal-rupiah-skor and answers a PUT and a GET with curl;
+#   - starts kenal-rupiah-skor and answers a PUT and a GET with curl, refuses an anonymous wipe of a
+#     table and takes a write with the secret it made;
 #   - validates the desktop entry and the metainfo, and runs systemd-analyze verify on the unit, which the
 #     package must not have enabled;
 #   - purges the package and checks that nothing of it is left.
@@ -58,8 +59,9 @@ if [ "${1:-}" = --in-system ]; then
         fail "the game in a window"
     cp "$root/tmp/opening.png" "$out/opening.png"
 
-    step "kenal-rupiah-skor: PUT and GET"
-    "${enter[@]}" kenal-rupiah-skor --db /tmp/skor.db --listen 127.0.0.1:0 >"$root/tmp/skor.out" 2>"$root/tmp/skor.log" &
+    step "kenal-rupiah-skor: PUT and GET, the packaged rules and the secret"
+    "${enter[@]}" kenal-rupiah-skor --db /tmp/skor.db --listen 127.0.0.1:0 --secret-file /tmp/skor.secret \
+        >"$root/tmp/skor.out" 2>"$root/tmp/skor.log" &
     server=$!
     address=
     for ((try = 0; try < 600; try++)); do
@@ -69,9 +71,13 @@ if [ "${1:-}" = --in-system ]; then
         sleep 0.05
     done
     [ -n "$address" ] || fail "the server did not say where it listens"
-    record='{"nama":"Budi","skor":30}'
-    inside curl -fsS -X PUT --data "$record" "${address}kelas/Budi.json" >/dev/null || fail "PUT"
-    got=$(inside curl -fsS "${address}kelas/Budi.json") || fail "GET"
+    record='{"userName":"Budi","userScore":30}'
+    inside curl -fsS -X PUT --data "$record" "${address}skor_kuis/Budi.json" >/dev/null || fail "PUT"
+    got=$(inside curl -fsS "${address}skor_kuis/Budi.json") || fail "GET"
+    wipe=$(inside curl -sS -o /dev/null -w '%{http_code}' -X PUT --data null "${address}skor_kuis.json")
+    [ "$wipe" = 401 ] || fail "an anonymous PUT of null on the table was answered $wipe, not 401"
+    secret=$(cat "$root/tmp/skor.secret")
+    inside curl -fsS -X PUT --data '{"a":1}' "${address}kelas.json?auth=$secret" >/dev/null || fail "PUT with the secret"
     kill "$server"
     wait "$server" || true
     server=

@@ -16,9 +16,11 @@ import tempfile
 SIZES = ["1280x720", "1024x768", "2400x1080"]
 
 def game_states(root, play, game):
-    """The states of a game scene: playing, right and wrong, and its final screen, reached by losing every life."""
+    """The states of a game scene: how to play (its first opening), playing, right and wrong, and its final screen,
+    reached by losing every life."""
     lose = ["call %s %s kurangi_nyawa 0" % (play, game)] * 5 + ["wait 1.5"]
     return [
+        ("cara_bermain", []),
         ("main", []),
         ("benar", ["show %s/feed_benar" % play]),
         ("salah", ["show %s/feed_salah" % play]),

@@ -58,7 +58,8 @@ void bacakan::on_disable() {
 }
 
 void bacakan::update() {
-    if (otomatis_nyala_ && suara(*this) != nullptr) {
+    const bool ditunggu = tunggu != nullptr && tunggu->active_in_hierarchy();
+    if (otomatis_nyala_ && !ditunggu && suara(*this) != nullptr) {
         std::string sekarang = isi();
         if (sekarang != isi_otomatis_) {
             isi_otomatis_ = std::move(sekarang);

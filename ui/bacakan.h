@@ -15,7 +15,8 @@ namespace kr {
 // reader makes of it, to the voice at the volume "voicevolume"; while those words are heard `tanda_bicara`
 // shows and pulses. With `otomatis`, while the setting "bacakan_otomatis" is 1, it reads by itself whenever
 // what it would read changes while it is shown (and when it is shown). Without a voice it hides its object;
-// hiding it stops what it is saying.
+// hiding it stops what it is saying. While `tunggu` is shown (a panel in front of the game), reading by
+// itself waits, and what changed meanwhile is read once the panel has gone.
 class bacakan : public component {
   public:
     std::string teks;
@@ -23,6 +24,7 @@ class bacakan : public component {
     std::vector<std::string> awalan;
     bool otomatis = false;
     object* tanda_bicara = nullptr;
+    object* tunggu = nullptr;
 
     void start() override;
     void on_enable() override;

@@ -2,6 +2,7 @@
 
 #include "platform/scene/registry.h"
 #include "ui/bacakan.h"
+#include "ui/cara_bermain.h"
 #include "ui/flexible_box_layout.h"
 #include "ui/play_anim.h"
 #include "ui/screen.h"
@@ -31,8 +32,15 @@ void register_ui(registry& types) {
         .field("awalan", &bacakan::awalan)
         .field("otomatis", &bacakan::otomatis)
         .field("tanda_bicara", &bacakan::tanda_bicara)
+        .field("tunggu", &bacakan::tunggu)
         .op("baca", &bacakan::baca)
         .op("berhenti", &bacakan::berhenti);
+    types.add<cara_bermain>("cara_bermain")
+        .field("kunci", &cara_bermain::kunci)
+        .field("permainan", &cara_bermain::permainan)
+        .field("suara", &cara_bermain::suara)
+        .op("tampilkan", &cara_bermain::tampilkan)
+        .op("mulai", &cara_bermain::mulai);
     types.add<setelan_bacakan>("setelan_bacakan")
         .field("tulisan", &setelan_bacakan::tulisan)
         .field("teks_nyala", &setelan_bacakan::teks_nyala)

@@ -1,6 +1,8 @@
 // The voice's figures on the real engine, in one run: from the tap to the first sample of a word problem
-// not yet in the cache and from the cache, how much faster than real time it synthesises, the memory the
-// voice adds, and the quiz's frame time while speech is being synthesised beside it. Run it on one core:
+// not yet in the cache and from the cache (the latter with the device buffer of before, 1,024 frames, and
+// with the one the mixer opens now, side by side, with how regularly the mixer's thread fills each), how
+// much faster than real time it synthesises, the memory the voice adds, and the quiz's frame time while
+// speech is being synthesised beside it. Run it on one core:
 //   taskset -c 2 build/release/bench/app/voice_bench
 #include "app/game.h"
 #include "core/bacaan.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +59,68 @@ double worst(const std::vector<double>& v) {
 bool has_samples(const speech_clip& c) {
     const std::lock_guard lock(c.mutex);
     return !c.samples.empty();
+}
+
+// A silent stream that notes when the mixer's thread pulls it: once for every device buffer it fills.
+class pull_clock : public sound_stream {
+  public:
+    std::size_t pull(float*, std::size_t) override {
+        const std::lock_guard lock(mutex_);
+        times_.push_back(clock_type::now());
+        return 0;
+    }
+    std::vector<double> gaps_ms() const {
+        const std::lock_guard lock(mutex_);
+        std::vector<double> out;
+        for (std::size_t i = 1; i < times_.size(); ++i) {
+            out.push_back(std::chrono::duration<double, std::milli>(times_[i] - times_[i - 1]).count());
+        }
+        return out;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<clock_type::time_point> times_;
+};
+
+// From the tap to the first sample the mixer pulls of a word problem in the cache, with a device buffer of
+// `buffer_frames`; taps fall at every point between two fills. Then how regularly the mixer's thread fills
+// the buffer over two seconds: a gap much longer than the period is where a sound card would run dry.
+void cached_start_figures(int buffer_frames, const char* which) {
+    const testing::temp_folder sounds;
+    const auto audio = mixer_audio::open(sounds.path(), buffer_frames);
+    auto voice = espeak_speech::open(audio.get(), nullptr);
+    if (!audio || !voice) {
+        std::fprintf(stderr, "no sound output or no voice\n");
+        std::exit(1);
+    }
+    constexpr int problems = 4;
+    for (int i = 0; i < problems; ++i) {
+        voice->say(bacaan(word_problem(i)), 1.0f);
+        voice->wait_synthesised(std::chrono::seconds(30));
+    }
+    voice->stop();
+    std::vector<double> heard;
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + (i * 1700) % 25000));
+        const auto tap = clock_type::now();
+        voice->say(bacaan(word_problem(i % problems)), 1.0f);
+        const auto stream = voice->current_stream();
+        while (stream->frames_played() == 0) {
+            std::this_thread::yield();
+        }
+        heard.push_back(ms_since(tap));
+        voice->stop();
+    }
+    const auto clock = std::make_shared<pull_clock>();
+    const audio_output::voice v = audio->play_stream(clock, 0.0f);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    audio->stop(v);
+    const std::vector<double> gaps = clock->gaps_ms();
+    std::printf(
+        "tap to first sample pulled by the mixer, from the cache, device buffer %d frames (%s): "
+        "median %.1f ms, worst %.1f ms; a buffer filled every %.1f ms (median), longest gap %.1f ms\n",
+        buffer_frames, which, median(heard), worst(heard), median(gaps), worst(gaps));
 }
 
 void speech_figures(espeak_speech& voice) {
@@ -149,6 +214,8 @@ void frame_figures(game& g, espeak_speech& voice) {
 
 int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    kr::cached_start_figures(1024, "before");
+    kr::cached_start_figures(kr::mixer_audio::device_buffer_frames, "now");
     const kr::testing::temp_folder data;
     const kr::testing::temp_folder sounds;
     const auto audio = kr::mixer_audio::open(sounds.path());

@@ -25,7 +25,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -138,8 +140,8 @@ void ukur(benchmark::State& state, bool cara_lama) {
     state.counters["body_MB"] = static_cast<double>(isi.size()) / 1e6;
 }
 
-// The member reader alone on the same body: the part of the path that is not the panel's own; with a
-// second argument of 1, on the body in the server's order.
+// The reader of the records' two members alone on the same body: the part of the path that is not the
+// panel's own; with a second argument of 1, on the body in the server's order.
 void hanya_pembaca(benchmark::State& state) {
     const std::string isi = buat_tabel(static_cast<int>(state.range(0)), state.range(1) == 1);
     for (auto _ : state) {
@@ -147,8 +149,11 @@ void hanya_pembaca(benchmark::State& state) {
         std::string diterima = seperti_diterima(isi);
         state.ResumeTiming();
         std::size_t jumlah = 0;
-        const bool ok = read_json_members(
-            std::move(diterima), [&jumlah](std::string_view, json_view rekaman) { jumlah += rekaman.size(); },
+        const bool ok = read_json_fields(
+            std::move(diterima), nama_medan,
+            [&jumlah](std::string_view, std::span<const std::optional<json_view>> medan) {
+                jumlah += medan[1].has_value() ? 1 : 0;
+            },
             [&jumlah] { jumlah = 0; }, nullptr);
         benchmark::DoNotOptimize(jumlah);
         if (!ok) {

@@ -14,39 +14,27 @@ rounds=${3:-3}
 seconds=${4:-10}
 parts=${5:-load fresh throughput}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pid=""
+source "$here/with_server.sh"
 load=""
-cleanup() {
+stop_others() {
   if [ -n "$load" ]; then kill "$load" 2>/dev/null || true; wait "$load" 2>/dev/null || true; fi
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
 }
-trap cleanup EXIT
-command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
 
-start_server() {
-  rm -f "$work"/skor.db*
-  taskset -c 0,1 "$1/kenal-rupiah-skor" --db "$work/skor.db" --quiet > "$work/out.txt" 2> "$work/err.txt" &
-  pid=$!
-  for _ in $(seq 200); do
-    if [ -s "$work/out.txt" ]; then break; fi
-    sleep 0.02
-  done
-  base=$(sed -n '1s/^listening on //p' "$work/out.txt")
-  [ -n "$base" ] || { cat "$work/err.txt" >&2; exit 1; }
+# A fresh server of the build with one record, Budi's.
+start_budi() {
+  drop_database
+  start_server "$1"
   port=${base##*:}; port=${port%/}
   curl -s --retry 5 --retry-connrefused -X PUT -d '{"userName":"Budi","userScore":120}' \
     "${base}skor_kuis/Budi.json" > /dev/null
 }
-stop_server() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0; }
 get_wrk() { taskset -c 2-7 wrk "$@" --latency -s "$here/get_record.lua" "${base}skor_kuis/Budi.json"; }
 
 for b in "${builds[@]}"; do
   [[ $parts == *load* ]] || break
   echo "== $b: normal GETs beside 200 trickling connections and 2 header floods, ${seconds} s"
-  start_server "$b"
+  start_budi "$b"
   taskset -c 8,9 python3 "$here/hostile_load.py" "$port" 200 2 &
   load=$!
   sleep 2
@@ -65,7 +53,7 @@ for b in "${builds[@]}"; do
   [[ $parts == *fresh* ]] || break
   echo "== $b: first 10 s of wrk -t2 -c32 --timeout 20s on 5 fresh servers"
   for _ in 1 2 3 4 5; do
-    start_server "$b"
+    start_budi "$b"
     get_wrk -t2 -c32 -d10s --timeout 20s | grep -E '^p50' || true
     stop_server
   done
@@ -87,7 +75,7 @@ measure() {
 for r in $(seq "$rounds"); do
   [[ $parts == *throughput* ]] || break
   for b in "${builds[@]}"; do
-    start_server "$b"
+    start_budi "$b"
     get=$(measure -t4 -c32 -d"${seconds}s" -s "$here/get_record.lua" "${base}skor_kuis/Budi.json")
     put=$(measure -t4 -c32 -d"${seconds}s" -s "$here/put_record.lua" "$base")
     echo "round $r $b: GET $get   PUT $put"

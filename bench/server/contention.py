@@ -3,7 +3,8 @@
 with if-match for SECONDS, each retrying on 412 from the value and ETag the refusal carries. In the end
 the counter must equal the number of writes that were answered 200.
 
-Usage: bench/server/contention.py BASE_URL [CLIENTS] [SECONDS]   (e.g. http://127.0.0.1:8080/)"""
+Usage: bench/server/contention.py BASE_URL [CLIENTS] [SECONDS]   (e.g. http://127.0.0.1:8080/)
+The counter lies outside the game tables: start the server with --rules tests/server/open_rules.json."""
 import http.client
 import sys
 import threading

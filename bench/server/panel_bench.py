@@ -30,12 +30,14 @@ print(f"table: {records} records, {len(table)} bytes")
 
 def start_server(work, rules):
     args = ["taskset", "-c", "0,1", f"{build}/kenal-rupiah-skor", "--db", f"{work}/skor.db", "--quiet",
-            "--max-body", str(len(table) + 1024)]
+            "--max-body", str(len(table) + 1024), "--secret-file", f"{work}/secret"]
     if rules:
         args += ["--rules", rules]
     server = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
     base = server.stdout.readline().strip().removeprefix("listening on ")
-    request = urllib.request.Request(base + "skor_tukar_uang.json", data=table, method="PUT")
+    # The whole table is written with the database secret: the rules let anyone else write one record.
+    secret = server.stdout.readline().strip().rsplit(" ", 1)[-1]
+    request = urllib.request.Request(base + "skor_tukar_uang.json?auth=" + secret, data=table, method="PUT")
     urllib.request.urlopen(request).read()
     return server, base
 

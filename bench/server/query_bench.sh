@@ -14,14 +14,7 @@ builds=("${1:?usage: query_bench.sh BUILD_DIR [BASELINE_BUILD_DIR] [SECONDS] [RE
 seconds=${3:-10}
 records=${4:-1000000}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
+source "$here/with_server.sh"
 
 python3 - "$records" > "$work/table.json" <<'PY'
 import random, sys
@@ -32,25 +25,13 @@ sys.stdout.write("{" + ",".join('"pemain%d":{"userName":"pemain%d","userScore":%
 PY
 echo "table: $records records, $(stat -c %s "$work/table.json") bytes"
 
-start_server() {
-  rm -f "$work"/skor.db*
-  taskset -c 0,1 "$1/kenal-rupiah-skor" --db "$work/skor.db" --quiet --max-body 1000000000 \
-    > "$work/out.txt" 2> "$work/err.txt" &
-  pid=$!
-  for _ in $(seq 200); do
-    if [ -s "$work/out.txt" ]; then break; fi
-    sleep 0.02
-  done
-  base=$(sed -n '1s/^listening on //p' "$work/out.txt")
-  [ -n "$base" ] || { cat "$work/err.txt" >&2; exit 1; }
-}
-stop_server() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 for b in "${builds[@]}"; do
   echo "== $b"
-  start_server "$b"
+  drop_database
+  start_server "$b" --rules "$open_rules" --max-body 1000000000
   put=$(curl -s -o /dev/null -w '%{http_code} %{time_total}' -X PUT --data-binary @"$work/table.json" \
     "${base}skor_kuis.json")
   echo "PUT of the whole table: status ${put% *}, ${put#* } s"

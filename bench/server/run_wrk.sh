@@ -8,34 +8,12 @@ set -euo pipefail
 build=${1:?usage: run_wrk.sh BUILD_DIR [SECONDS]}
 seconds=${2:-10}
 here=$(cd "$(dirname "$0")" && pwd)
-server="$build/kenal-rupiah-skor"
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
-[ -x "$server" ] || { echo "no server at $server" >&2; exit 1; }
-
-# The server on two cores, as on a small classroom machine.
-start_server() {
-  taskset -c 0,1 "$server" --db "$work/skor.db" --quiet > "$work/out.txt" 2> "$work/err.txt" &
-  pid=$!
-  for _ in $(seq 100); do
-    if [ -s "$work/out.txt" ]; then break; fi
-    sleep 0.05
-  done
-  base=$(sed -n '1s/^listening on //p' "$work/out.txt")
-  [ -n "$base" ] || { cat "$work/err.txt" >&2; exit 1; }
-}
+source "$here/with_server.sh"
 
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status"; }
 peak_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"; }
 
-start_server
+start_server "$build" --rules "$open_rules"
 sleep 0.5
 echo "idle server: RSS $(rss_kib) KiB"
 
@@ -59,14 +37,11 @@ with open(sys.argv[1], "w") as f:
 PY
 size=$(stat -c %s "$work/table.json")
 # Load it in with the body limit raised, then restart so the peak counts the read alone.
-kill "$pid"; wait "$pid" 2>/dev/null || true
-taskset -c 0,1 "$server" --db "$work/skor.db" --quiet --max-body $((size + 1024)) > "$work/out.txt" 2> "$work/err.txt" &
-pid=$!
-for _ in $(seq 100); do [ -s "$work/out.txt" ] && break; sleep 0.05; done
-base=$(sed -n '1s/^listening on //p' "$work/out.txt")
+stop_server
+start_server "$build" --rules "$open_rules" --max-body $((size + 1024))
 /usr/bin/time -f "PUT of the table: %e s" curl -s -o /dev/null -X PUT --data-binary "@$work/table.json" "${base}big.json"
-kill "$pid"; wait "$pid" 2>/dev/null || true
-start_server
+stop_server
+start_server "$build" --rules "$open_rules"
 before=$(peak_kib)
 /usr/bin/time -f "GET of the table: %e s" curl -s -o "$work/got.json" "${base}big.json"
 got=$(stat -c %s "$work/got.json")

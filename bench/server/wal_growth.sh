@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The write-ahead log of the score server under reads that overlap writes, by hand (never a timed test):
 # 8 connections that GET a 50,000-record table over and over, and 4 that PUT records of it, against the
-# real server process, for SECONDS (default 300). The sizes of skor.db-wal and skor.db are sampled every
+# real server process (on cores 0 and 1), for SECONDS (default 300). The sizes of skor.db-wal and skor.db are sampled every
 # second; the largest and the last are printed, and at the end every record is checked to be there.
 # Usage: bench/server/wal_growth.sh BUILD_DIR [SECONDS]   (a Release build; wrk comes from Debian's wrk)
 set -euo pipefail
@@ -9,26 +9,8 @@ set -euo pipefail
 build=${1:?usage: wal_growth.sh BUILD_DIR [SECONDS]}
 seconds=${2:-300}
 here=$(cd "$(dirname "$0")" && pwd)
-server="$build/kenal-rupiah-skor"
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
-[ -x "$server" ] || { echo "no server at $server" >&2; exit 1; }
-
-"$server" --db "$work/skor.db" --quiet > "$work/out.txt" 2> "$work/err.txt" &
-pid=$!
-for _ in $(seq 100); do
-  if [ -s "$work/out.txt" ]; then break; fi
-  sleep 0.05
-done
-base=$(sed -n '1s/^listening on //p' "$work/out.txt")
-[ -n "$base" ] || { cat "$work/err.txt" >&2; exit 1; }
+source "$here/with_server.sh"
+start_server "$build" --rules "$open_rules"
 
 python3 - "$work/table.json" <<'PY'
 import sys

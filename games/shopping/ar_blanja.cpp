@@ -138,6 +138,10 @@ void ar_blanja::soal_susah(float batas_uang_bawah, float batas_uang_atas, float 
 }
 
 void ar_blanja::tambah_uang_ui(std::int32_t a) {
+    // A banknote held up while the how-to-play panel covers the bill pays nothing.
+    if (dijeda) {
+        return;
+    }
     std::int32_t nilai = 0;
     const char* awal = uang_terdeteksi.data();
     const char* akhir = awal + uang_terdeteksi.size();

@@ -4,6 +4,8 @@
 #include "core/rupiah.h"
 #include "games/shopping/ar_blanja.h"
 #include "games/shopping/tombol_uang_ar.h"
+#include "games/shopping/uang_mainan.h"
+#include "platform/camera/camera_service.h"
 #include "platform/controls/graphic.h"
 #include "platform/controls/label.h"
 #include "platform/device/log.h"
@@ -24,6 +26,7 @@ pengenal_uang::~pengenal_uang() {
 }
 
 void pengenal_uang::on_enable() {
+    nyalakan_kamera();
     banknote_recognizer* pengenal = runtime().services().recognizer;
     if (pengenal == nullptr) {
         log_line(modul, "the scene runs without a banknote recogniser; no banknote can be paid");
@@ -37,6 +40,18 @@ void pengenal_uang::on_enable() {
 
 void pengenal_uang::on_disable() {
     berhenti_mendengar();
+    if (camera_service* kamera = runtime().services().camera) {
+        kamera->stop();
+    }
+}
+
+void pengenal_uang::nyalakan_kamera() {
+    camera_service* kamera = runtime().services().camera;
+    const resources* aset = runtime().services().assets;
+    if (kamera == nullptr || aset == nullptr || kamera->state() == camera_state::off) {
+        return;
+    }
+    kamera->start(referensi_uang_mainan(*aset));
 }
 
 void pengenal_uang::berhenti_mendengar() {
@@ -48,6 +63,12 @@ void pengenal_uang::berhenti_mendengar() {
 }
 
 void pengenal_uang::update() {
+    if (pesan_kamera != nullptr) {
+        const camera_service* kamera = runtime().services().camera;
+        const bool tidak_ada = kamera == nullptr || kamera->state() == camera_state::off ||
+                               kamera->state() == camera_state::not_found;
+        pesan_kamera->owner().set_active(tidak_ada);
+    }
     for (std::size_t i = 0; i < tombol.size() && i < 7; ++i) {
         const auto k = static_cast<key>(static_cast<std::size_t>(key::digit_1) + i);
         if (runtime().key_down(k)) {
@@ -81,7 +102,10 @@ void pengenal_uang::terima(const std::string& nilai_teks) {
         if (gambar_baki != nullptr) {
             gambar->sprite = gambar_baki->sprite;
         }
-        gambar->owner().set_active(gambar_baki != nullptr);
+        // While the camera watches, its live picture shows the banknote outlined instead.
+        const camera_service* kamera = runtime().services().camera;
+        const bool menonton = kamera != nullptr && kamera->state() == camera_state::watching;
+        gambar->owner().set_active(gambar_baki != nullptr && !menonton);
     }
     if (nilai != nullptr) {
         nilai->text = teks_nominal(nilai_uang);

@@ -17,7 +17,8 @@ class tombol_uang_ar;
 // Wires the banknote recogniser to the shopping game. Every banknote it reports is written to the
 // game's `uang_terdeteksi` and paid with `tambah_uang_ui`(1), and the camera view shows it. The tray's
 // banknote buttons (`sodorkan`) and the keys 1 to 7 present their banknotes through the recogniser, as
-// a camera would.
+// a camera would. While it is enabled the camera watches, knowing the banknotes by the play money's
+// pictures.
 class pengenal_uang : public component {
   public:
     pengenal_uang() = default;
@@ -32,6 +33,8 @@ class pengenal_uang : public component {
     label* nilai = nullptr;
     label* keterangan = nullptr;
     sound_player* suara = nullptr;
+    // Over the camera view: "Kamera tidak ditemukan" while no camera watches.
+    label* pesan_kamera = nullptr;
 
     void on_enable() override;
     void on_disable() override;
@@ -43,6 +46,7 @@ class pengenal_uang : public component {
   private:
     void terima(const std::string& nilai_teks);
     void berhenti_mendengar();
+    void nyalakan_kamera();
 
     // The recogniser listened to, kept so that a component destroyed with its scene can still stop.
     banknote_recognizer* pengenal_ = nullptr;

@@ -54,6 +54,7 @@ void register_shopping(registry& types) {
         .field("nilai", &pengenal_uang::nilai)
         .field("keterangan", &pengenal_uang::keterangan)
         .field("suara", &pengenal_uang::suara)
+        .field("pesan_kamera", &pengenal_uang::pesan_kamera)
         .op("sodorkan", &pengenal_uang::sodorkan);
 
     types.add<gambar_barang>("gambar_barang").field("nama", &gambar_barang::nama);

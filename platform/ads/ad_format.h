@@ -34,4 +34,20 @@ struct ad_reward {
 
 enum class ad_kind : std::uint8_t { banner, interstitial, rewarded_video };
 
+// How a load ended: loaded, or not with the network's message.
+struct ad_load_result {
+    bool ok = false;
+    std::string error;
+};
+
+// What happens to an ad on the screen: it opens, a rewarded video starts and pays out, the player leaves
+// the application for the advertiser, it closes.
+enum class ad_happening : std::uint8_t { opening, started, rewarded, left_application, closed };
+
+struct ad_news {
+    ad_happening what = ad_happening::opening;
+    // What a rewarded video paid, with `rewarded`.
+    ad_reward reward;
+};
+
 } // namespace kr

@@ -41,16 +41,16 @@ std::shared_ptr<interstitial_ad> ad_sdk::create_interstitial(std::string unit_id
 void ad_sdk::deliver() {
     prune();
     const double time = now();
-    // Copy: a step may not create ads, but a handler below may, and those start with the next step.
+    // Copy: a routine that goes on from an answer may create ads, and those start with the next step.
     for (const std::shared_ptr<ad_unit>& ad : live_ads()) {
         ad->step(time);
     }
-    // Handlers may raise further events (a show from a handler opens at once), so go on until none is left.
-    while (!events_.empty()) {
+    // Routines that go on from the news may make more (a show opens at once), so go on until none is left.
+    while (!news_.empty()) {
         std::vector<std::function<void()>> batch;
-        batch.swap(events_);
-        for (const auto& raise : batch) {
-            raise();
+        batch.swap(news_);
+        for (const auto& tell : batch) {
+            tell();
         }
     }
 }

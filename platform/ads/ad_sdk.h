@@ -22,10 +22,11 @@ class object;
 // How every load of this run ends (--ads-fail-loads: all of them fail).
 enum class load_outcome : std::uint8_t { succeed, fail };
 
-// The advertising SDK: a stand-in with the operations and events of a mobile ad network's SDK, which
-// draws clearly marked test ads instead of fetching real ones. A load ends after load_seconds on the
-// runtime's clock (the virtual one in headless runs); every event reaches its handlers in the runtime's
-// frame step for service callbacks, on the main loop. A real network's SDK would take this class's place.
+// The advertising SDK: a stand-in with the operations of a mobile ad network's SDK, which draws clearly
+// marked test ads instead of fetching real ones. A load ends after load_seconds on the runtime's clock (the
+// virtual one in headless runs); its outcome and the news of the ads on the screen are answers that
+// routines await (ad_unit.h), given in the runtime's frame step for services, on the main loop. A real
+// network's SDK would take this class's place.
 class ad_sdk {
   public:
     static constexpr double load_seconds = 0.5;
@@ -49,7 +50,7 @@ class ad_sdk {
     std::shared_ptr<banner_view> create_banner(std::string unit_id, ad_size size, ad_position position);
     std::shared_ptr<interstitial_ad> create_interstitial(std::string unit_id);
 
-    // The main loop's step: ends the loads that are due, moves the video on and raises the events.
+    // The main loop's step: ends the loads that are due, moves the video on and tells the news.
     void deliver();
 
     // What the game has asked of the SDK so far.
@@ -65,7 +66,7 @@ class ad_sdk {
     double now() const;
     load_outcome outcome() const { return outcome_; }
     void record_load(ad_kind kind, const std::string& unit_id, const ad_request& request);
-    void queue(std::function<void()> raise) { events_.push_back(std::move(raise)); }
+    void queue(std::function<void()> tell) { news_.push_back(std::move(tell)); }
     object& picture_root();
     binding press_binding(component& button, std::uint64_t ad_id, picture_action action);
     void pressed(const op_argument& argument);
@@ -78,7 +79,7 @@ class ad_sdk {
     std::uint64_t next_id_ = 1;
     std::shared_ptr<rewarded_video_ad> video_;
     std::vector<std::weak_ptr<ad_unit>> ads_;
-    std::vector<std::function<void()>> events_;
+    std::vector<std::function<void()>> news_;
     std::vector<load_record> loads_;
     handle<object> picture_root_;
     // The operation that the pictures' buttons call, with the ad and the action as the argument.

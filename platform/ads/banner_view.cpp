@@ -41,9 +41,9 @@ void banner_view::refresh() {
 
 void banner_view::pressed(picture_action action) {
     if (action == picture_action::click && visible()) {
-        post(on_opening);
-        post(on_left_application);
-        post(on_closed);
+        post(ad_happening::opening);
+        post(ad_happening::left_application);
+        post(ad_happening::closed);
     }
 }
 

@@ -7,12 +7,12 @@ namespace kr {
 
 // A banner: a strip of the given size at the given place of the screen, over everything else. It shows
 // once it has loaded and while show() holds (hide() takes it away again); a tap on it opens the advertiser
-// (opening, leaving the application, and closed when the player is back).
+// (the news: opening, leaving the application, and closed when the player is back).
 class banner_view : public ad_unit {
   public:
     banner_view(ad_sdk& sdk, std::uint64_t id, std::string unit_id, ad_size size, ad_position position);
 
-    void load(const ad_request& request) { begin_load(request); }
+    answer<ad_load_result> load(const ad_request& request) { return begin_load(request); }
     void show();
     void hide();
 

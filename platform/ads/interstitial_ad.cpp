@@ -16,7 +16,7 @@ void interstitial_ad::show() {
         picture_,
         make_full_screen_picture(picture_root(), full_screen_kind::interstitial,
                                  [this](component& b, picture_action a) { return press_binding(b, a); }));
-    post(on_opening);
+    post(ad_happening::opening);
 }
 
 void interstitial_ad::pressed(picture_action action) {
@@ -25,9 +25,9 @@ void interstitial_ad::pressed(picture_action action) {
     }
     if (action == picture_action::close) {
         remove_picture(picture_.root);
-        post(on_closed);
+        post(ad_happening::closed);
     } else if (gate_pressed(picture_.gate, action, gate_draws_)) {
-        post(on_left_application);
+        post(ad_happening::left_application);
     }
 }
 

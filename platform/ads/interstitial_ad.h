@@ -13,9 +13,9 @@ class interstitial_ad : public ad_unit {
   public:
     interstitial_ad(ad_sdk& sdk, std::uint64_t id, std::string unit_id);
 
-    void load(const ad_request& request) { begin_load(request); }
+    answer<ad_load_result> load(const ad_request& request) { return begin_load(request); }
     bool is_loaded() const { return has_loaded_ad() && !destroyed(); }
-    // Shows the loaded ad (opening); without one it does nothing.
+    // Shows the loaded ad (news: opening); without one it does nothing.
     void show();
     bool showing() const { return static_cast<bool>(picture_.root); }
 

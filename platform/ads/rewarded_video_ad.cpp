@@ -7,9 +7,9 @@ namespace kr {
 rewarded_video_ad::rewarded_video_ad(ad_sdk& sdk, std::uint64_t id)
     : ad_unit(sdk, ad_kind::rewarded_video, id, "") {}
 
-void rewarded_video_ad::load(const ad_request& request, std::string unit_id) {
+answer<ad_load_result> rewarded_video_ad::load(const ad_request& request, std::string unit_id) {
     set_unit_id(std::move(unit_id));
-    begin_load(request);
+    return begin_load(request);
 }
 
 void rewarded_video_ad::show() {
@@ -22,8 +22,8 @@ void rewarded_video_ad::show() {
         picture_,
         make_full_screen_picture(picture_root(), full_screen_kind::rewarded_video,
                                  [this](component& b, picture_action a) { return press_binding(b, a); }));
-    post(on_opening);
-    post(on_started);
+    post(ad_happening::opening);
+    post(ad_happening::started);
     advance(started_at_);
 }
 
@@ -34,8 +34,8 @@ void rewarded_video_ad::advance(double time) {
     const double played = time - started_at_;
     if (played + clock_slack >= video_seconds) {
         remove_picture(picture_.root);
-        post(on_rewarded, test_reward);
-        post(on_closed);
+        post(ad_happening::rewarded, test_reward);
+        post(ad_happening::closed);
         return;
     }
     show_progress(picture_, played / video_seconds,
@@ -48,9 +48,9 @@ void rewarded_video_ad::pressed(picture_action action) {
     }
     if (action == picture_action::close) {
         remove_picture(picture_.root);
-        post(on_closed);
+        post(ad_happening::closed);
     } else if (gate_pressed(picture_.gate, action, gate_draws_)) {
-        post(on_left_application);
+        post(ad_happening::left_application);
     }
 }
 

@@ -8,8 +8,8 @@
 namespace kr {
 
 // The SDK's one rewarded video. Shown, it plays for video_seconds with a progress bar and then pays out
-// (rewarded, then closed); closed early with its close button, it only closes. Showing uses the loaded
-// video up.
+// (news: rewarded, then closed); closed early with its close button, it only closes. Showing uses the
+// loaded video up.
 class rewarded_video_ad : public ad_unit {
   public:
     static constexpr double video_seconds = 5.0;
@@ -18,12 +18,9 @@ class rewarded_video_ad : public ad_unit {
 
     rewarded_video_ad(ad_sdk& sdk, std::uint64_t id);
 
-    ad_event<> on_started;
-    ad_event<ad_reward> on_rewarded;
-
-    void load(const ad_request& request, std::string unit_id);
+    answer<ad_load_result> load(const ad_request& request, std::string unit_id);
     bool is_loaded() const { return has_loaded_ad(); }
-    // Shows the loaded video (opening, started); without one it does nothing.
+    // Shows the loaded video (news: opening, started); without one it does nothing.
     void show();
     bool showing() const { return static_cast<bool>(picture_.root); }
 

@@ -20,7 +20,7 @@ constexpr int first_channels = 16;
 constexpr double long_clip_seconds = 10.0;
 constexpr int most_channels = 64;
 
-bool open_device() {
+bool open_device(int buffer_frames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
@@ -30,7 +30,7 @@ bool open_device() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, buffer_frames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -48,12 +48,12 @@ int level(float volume) {
 
 } // namespace
 
-std::unique_ptr<mixer_audio> mixer_audio::open(std::filesystem::path sounds_dir) {
-    if (!open_device()) {
+std::unique_ptr<mixer_audio> mixer_audio::open(std::filesystem::path sounds_dir, int buffer_frames) {
+    if (!open_device(buffer_frames)) {
         const std::string reason = SDL_GetError();
         // SDL only opens its dummy device when asked by name; it plays in real time and hears nothing.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (!open_device()) {
+        if (!open_device(buffer_frames)) {
             log_line("audio", "no sound device (" + reason + "), not even a silent one: " + SDL_GetError());
             return nullptr;
         }

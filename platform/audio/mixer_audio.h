@@ -20,9 +20,16 @@ namespace kr {
 // so that it takes no memory. Streams (a video's sound) are pulled from the mixer's thread and mixed in.
 class mixer_audio : public audio_output {
   public:
+    // Frames of the device's buffer. The mixer's thread fills one each time the device has played one, so
+    // a clip or stream started between two fills is first heard after at most that long: 512 frames are
+    // 11.6 ms at 44.1 kHz, inside the 16.7 ms of a frame, where 1,024 took 23.2 ms. Smaller still would
+    // leave a busy machine too little time to fill the next buffer before the device needs it (a crackle).
+    static constexpr int device_buffer_frames = 512;
+
     // Opens the sound device. Without one (no sound card, no sound server) it opens SDL's silent dummy
     // device, which still plays in real time; null only when even that fails. Says which in the log.
-    static std::unique_ptr<mixer_audio> open(std::filesystem::path sounds_dir);
+    static std::unique_ptr<mixer_audio> open(std::filesystem::path sounds_dir,
+                                             int buffer_frames = device_buffer_frames);
     ~mixer_audio() override;
 
     voice play(const std::string& clip, float volume, bool loop) override;

@@ -1,5 +1,6 @@
 #include "platform/controls/register_controls.h"
 
+#include "platform/camera/register_camera.h"
 #include "platform/controls/animation_player.h"
 #include "platform/controls/button.h"
 #include "platform/controls/graphic.h"
@@ -116,6 +117,7 @@ void register_controls(registry& types) {
         .op("play_again", &animation_player::play_again);
 
     register_media(types);
+    register_camera(types);
 }
 
 } // namespace kr

@@ -367,6 +367,13 @@ answer settle(test_driver& d, std::string_view) {
     return ok;
 }
 
+answer await_stream(test_driver& d, std::string_view) {
+    if (!await_network(d.runtime(), [&d] { d.frames(1); })) {
+        return {"nothing came from the network within 15 s", true};
+    }
+    return ok;
+}
+
 constexpr driver_command commands[] = {
     {"load", load},
     {"frames", frames},
@@ -390,6 +397,7 @@ constexpr driver_command commands[] = {
     {"screenshot", screenshot},
     {"expect", expect},
     {"settle", settle},
+    {"await", await_stream},
 };
 
 } // namespace

@@ -31,4 +31,13 @@ bool settle_network(scene_runtime& runtime, const std::function<void()>& run_fra
     return false;
 }
 
+bool await_network(scene_runtime& runtime, const std::function<void()>& run_frame,
+                   std::chrono::milliseconds limit) {
+    http_client* http = runtime.services().http;
+    if (http == nullptr || !http->wait_for_answer(limit)) {
+        return false;
+    }
+    return settle_network(runtime, run_frame, limit);
+}
+
 } // namespace kr

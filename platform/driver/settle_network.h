@@ -16,4 +16,9 @@ class scene_runtime;
 bool settle_network(scene_runtime& runtime, const std::function<void()>& run_frame,
                     std::chrono::milliseconds limit = std::chrono::seconds(15));
 
+// Waits (in real time, at most `limit`) until the network brings something: bytes of an open stream, or
+// an answer; then settles as above. False when nothing came within the limit.
+bool await_network(scene_runtime& runtime, const std::function<void()>& run_frame,
+                   std::chrono::milliseconds limit = std::chrono::seconds(15));
+
 } // namespace kr

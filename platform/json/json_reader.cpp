@@ -46,12 +46,55 @@ class json_builder {
                              std::size_t max_depth) {
         json_document document;
         document.text_ = std::move(text);
-        std::string message = json_builder(document, max_depth).build_members(each, start_over);
-        const bool ok = message.empty();
-        if (error != nullptr) {
-            *error = std::move(message);
-        }
-        return ok;
+        json_builder builder(document, max_depth);
+        std::string message = builder.build_each(
+            [&](od::value& value, const std::uint64_t* key) {
+                std::uint64_t child = 0;
+                if (!builder.value(value, 2, child)) {
+                    return false;
+                }
+                builder.hand_over(child);
+                each(builder.key_of(key), document.root());
+                return true;
+            },
+            [&](json_member m) { each(m.key, m.value); }, start_over);
+        return report(std::move(message), error);
+    }
+
+    static bool read_fields(std::string text, std::span<const std::string_view> names,
+                            const json_fields_handler& each, const json_restart_handler& start_over,
+                            std::string* error, std::size_t max_depth) {
+        json_document document;
+        document.text_ = std::move(text);
+        json_builder builder(document, max_depth);
+        std::vector<std::optional<std::uint64_t>> picked(names.size());
+        std::vector<std::optional<json_view>> found(names.size());
+        builder.expect_names(names);
+        std::string message = builder.build_each(
+            [&](od::value& value, const std::uint64_t* key) {
+                if (!builder.pick(value, names, picked)) {
+                    return false;
+                }
+                // The values kept become the document's last nodes, one for each name.
+                std::vector<std::uint64_t>& nodes = document.nodes_;
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    found[i].reset();
+                    if (picked[i]) {
+                        nodes.push_back(*picked[i]);
+                        found[i] = json_view(&document, static_cast<std::uint32_t>(nodes.size() - 1));
+                    }
+                }
+                each(builder.key_of(key), found);
+                return true;
+            },
+            [&](json_member m) {
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    found[i] = m.value.find(names[i]);
+                }
+                each(m.key, found);
+            },
+            start_over);
+        return report(std::move(message), error);
     }
 
     std::string build() {
@@ -81,8 +124,11 @@ class json_builder {
     }
 
     // The members of the top-level object, or the elements of the top-level array, one after the other:
-    // each built as the document's only value, handed to `each`, and cleared.
-    std::string build_members(const json_member_handler& each, const json_restart_handler& start_over) {
+    // each read by `read` (the value and its key's node, none for an element) into the emptied document
+    // and handed over by it. When a name stood twice, `start_over` is called and the members of the text read
+    // whole are handed to `again`.
+    template <class reader, class rereader>
+    std::string build_each(reader&& read, rereader&& again, const json_restart_handler& start_over) {
         if (!prepare_text()) {
             return error_;
         }
@@ -101,7 +147,7 @@ class json_builder {
             return root_value(document, root) ? "JSON value is not an object or an array" : error_;
         }
         distinct_names names(doc_.text_size_);
-        if (!root_container(document, [&](od::value& value) { return members(value, each, names); })) {
+        if (!root_container(document, [&](od::value& value) { return members(value, names, read); })) {
             return error_;
         }
         if (names.all_different()) {
@@ -118,7 +164,7 @@ class json_builder {
         }
         hand_over(root);
         for (json_member m : doc_.root().members()) {
-            each(m.key, m.value);
+            again(m);
         }
         return {};
     }
@@ -152,8 +198,16 @@ class json_builder {
         doc_.unescaped_.clear();
     }
 
-    // Hands the members over as they are read, and their names to `names`.
-    bool members(od::value& value, const json_member_handler& each, distinct_names& names) {
+    static bool report(std::string message, std::string* error) {
+        const bool ok = message.empty();
+        if (error != nullptr) {
+            *error = std::move(message);
+        }
+        return ok;
+    }
+
+    // Hands each member to `read` in an emptied document, and its name to `names`.
+    template <class reader> bool members(od::value& value, distinct_names& names, reader& read) {
         od::json_type type{};
         if (auto error = value.type().get(type)) {
             return fail(error);
@@ -162,31 +216,102 @@ class json_builder {
             return fields(value, 1, [&](od::field& field) {
                 start_member();
                 std::uint64_t key = 0;
-                std::uint64_t child = 0;
                 if (!string_node(field.key().raw(), key)) {
                     return false;
                 }
                 names.note(key_text(key), json_node::low_of(key) < doc_.text_size_);
-                if (!this->value(field.value(), 2, child)) {
-                    return false;
-                }
-                hand_over(child);
-                // Only now: building the value may have moved the unescaped strings.
-                each(doc_.text_at(json_node::low_of(key), json_node::length_of(key)), doc_.root());
-                return true;
+                return read(field.value(), &key);
             });
         }
         return elements(value, 1, [&](od::value& element) {
             start_member();
+            return read(element, nullptr);
+        });
+    }
+
+    // A member's key, taken only when the member is handed over: reading its value may have moved the
+    // unescaped strings.
+    std::string_view key_of(const std::uint64_t* key) const {
+        return key ? key_text(*key) : std::string_view();
+    }
+
+    // Reads a member's value and keeps, in picked[i], the value of its member names[i] when it is an object
+    // that has one (the last, where the name stands twice).
+    bool pick(od::value& value, std::span<const std::string_view> names,
+              std::vector<std::optional<std::uint64_t>>& picked) {
+        std::fill(picked.begin(), picked.end(), std::nullopt);
+        od::json_type type{};
+        if (auto error = value.type().get(type)) {
+            return fail(error);
+        }
+        if (type != od::json_type::object) {
+            std::uint64_t ignored = 0;
+            return this->value(value, 2, ignored);
+        }
+        return fields(value, 2, [&](od::field& field) {
+            const char* raw = field.key().raw();
+            const std::size_t exact = exact_name(raw, names);
+            std::uint64_t key = 0;
             std::uint64_t child = 0;
-            if (!this->value(element, 2, child)) {
+            if ((exact == names.size() && !string_node(raw, key)) || !this->value(field.value(), 3, child)) {
                 return false;
             }
-            hand_over(child);
-            each({}, doc_.root());
+            const std::string_view name = exact < names.size() ? names[exact] : key_text(key);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (same_text(names[i], name)) {
+                    picked[i] = child;
+                }
+            }
             return true;
         });
     }
+
+    // Which of the names a key's raw text (just past its opening quote) is, byte for byte and closed right
+    // after, as nearly every key of a table's record is: such a key holds no escape and needs no scan. The
+    // count of names when none is; the key may then still be one of them, written with escapes.
+    std::size_t exact_name(const char* raw, std::span<const std::string_view> names) const {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            // The text's padding is room enough to read this far past any key.
+            const std::size_t n = names[i].size();
+            if (plain_[i] && raw[n] == '"' && same_text(names[i], std::string_view(raw, n))) {
+                return i;
+            }
+        }
+        return names.size();
+    }
+
+    // Which names a key can stand for as written: no quote or backslash, which a key writes escaped, and
+    // short enough to compare within the padding.
+    void expect_names(std::span<const std::string_view> names) {
+        plain_.clear();
+        for (std::string_view name : names) {
+            plain_.push_back(name.size() < json_read_padding / 2 && name.find_first_of("\"\\") == name.npos);
+        }
+    }
+
+    // A name's comparison inline: member names are short, and a call to memcmp costs more than they do.
+    static bool same_text(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) <= a.size(); i += sizeof(std::uint64_t)) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a.data() + i, sizeof x);
+            std::memcpy(&y, b.data() + i, sizeof y);
+            if (x != y) {
+                return false;
+            }
+        }
+        for (; i < a.size(); ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     static std::string describe(simdjson::error_code error) {
         return std::string("invalid JSON: ") + simdjson::error_message(error);
     }
@@ -624,42 +749,30 @@ class json_builder {
         return true;
     }
 
-    // raw points just past the opening quote; simdjson has already checked that the string is closed and
-    // that the text is valid UTF-8.
+    // raw points just past the opening quote; simdjson has already checked that the string is closed,
+    // that it holds no control character and that the text is valid UTF-8.
     bool string_node(const char* raw, std::uint64_t& out) {
         const char* p = raw;
-        // Eight bytes at a time while none of them is a quote, a backslash or a control character; the
-        // padding after the text makes reading past the closing quote safe.
+        // Eight bytes at a time while none of them is a quote or a backslash; the padding after the text
+        // makes reading past the closing quote safe.
         constexpr std::uint64_t ones = 0x0101010101010101u;
         constexpr std::uint64_t highs = 0x8080808080808080u;
         for (;;) {
             std::uint64_t w = 0;
             std::memcpy(&w, p, sizeof w);
-            std::uint64_t quote = w ^ (ones * '"');
-            std::uint64_t backslash = w ^ (ones * '\\');
-            std::uint64_t special =
-                ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((w - ones * 0x20) & ~w);
-            special &= highs;
+            const std::uint64_t quote = w ^ (ones * '"');
+            const std::uint64_t backslash = w ^ (ones * '\\');
+            const std::uint64_t special =
+                (((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
             if (special != 0) {
-                // The lowest flagged byte is exact (a borrow only runs upward), so the loop below starts
-                // right on it.
+                // The lowest flagged byte is exact (a borrow only runs upward).
                 p += std::countr_zero(special) / 8;
                 break;
             }
             p += sizeof w;
         }
-        for (;;) {
-            unsigned char c = static_cast<unsigned char>(*p);
-            if (c == '"') {
-                break;
-            }
-            if (c == '\\') {
-                return unescape(raw, p, out);
-            }
-            if (c < 0x20) {
-                return fail("control character in a string");
-            }
-            ++p;
+        if (*p == '\\') {
+            return unescape(raw, p, out);
         }
         std::size_t length = static_cast<std::size_t>(p - raw);
         if (length > json_node::max_length) {
@@ -703,9 +816,6 @@ class json_builder {
             unsigned char c = static_cast<unsigned char>(*p);
             if (c == '"') {
                 break;
-            }
-            if (c < 0x20) {
-                return fail("control character in a string");
             }
             if (c != '\\') {
                 into.push_back(static_cast<char>(c));
@@ -780,6 +890,8 @@ class json_builder {
     std::size_t max_depth_ = 0;
     std::vector<std::uint64_t> scratch_;
     std::vector<std::uint64_t> places_;
+    // For each name read_json_fields asks for, whether a key can be compared with it as written.
+    std::vector<char> plain_;
     std::string error_;
     bool trailing_checked_ = false;
 };
@@ -791,6 +903,12 @@ json_read_result read_json(std::string text, std::size_t max_depth) {
 bool read_json_members(std::string text, const json_member_handler& each,
                        const json_restart_handler& start_over, std::string* error, std::size_t max_depth) {
     return json_builder::read_members(std::move(text), each, start_over, error, max_depth);
+}
+
+bool read_json_fields(std::string text, std::span<const std::string_view> names,
+                      const json_fields_handler& each, const json_restart_handler& start_over,
+                      std::string* error, std::size_t max_depth) {
+    return json_builder::read_fields(std::move(text), names, each, start_over, error, max_depth);
 }
 
 } // namespace kr

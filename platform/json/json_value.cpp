@@ -15,11 +15,9 @@ double double_of(std::uint64_t bits) {
 
 } // namespace
 
-std::int64_t json_view::as_int() const {
+std::int64_t json_view::as_wide_int() const {
     std::uint64_t n = node();
     switch (json_node::tag_of(n)) {
-    case json_node::small_int_tag:
-        return json_node::small_int_of(n);
     case json_node::big_int_tag:
         return static_cast<std::int64_t>(document_->numbers_[n & json_node::payload_mask]);
     case json_node::double_tag: {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +49,9 @@ class json_view {
     json_kind kind() const;
     bool is_null() const { return kind() == json_kind::null; }
     bool is_bool() const { return kind() == json_kind::boolean; }
-    bool is_integer() const { return kind() == json_kind::integer; }
+    bool is_integer() const;
     bool is_number() const { return kind() == json_kind::integer || kind() == json_kind::floating; }
-    bool is_string() const { return kind() == json_kind::string; }
+    bool is_string() const;
     bool is_array() const { return kind() == json_kind::array; }
     bool is_object() const { return kind() == json_kind::object; }
 
@@ -74,6 +75,7 @@ class json_view {
 
   private:
     std::uint64_t node() const;
+    std::int64_t as_wide_int() const;
     const json_document* document_ = nullptr;
     std::uint32_t index_ = 0;
 };
@@ -169,6 +171,24 @@ bool read_json_members(std::string text, const json_member_handler& each,
                        const json_restart_handler& start_over, std::string* error,
                        std::size_t max_depth = 512);
 
+// Receives one member of a top-level object (its key) or one element of a top-level array (an empty key):
+// found[i] is the value of its member names[i] when it is an object that has one, or nothing.
+using json_fields_handler =
+    std::function<void(std::string_view key, std::span<const std::optional<json_view>> found)>;
+
+// As read_json_members, with the same errors, the same handling of a name that stands twice and the same
+// limits, but each member's value is not handed over whole: only the values of its members of the given
+// names, the last of each where one stands twice, as in read_json. Every value is still read and
+// checked, but only those asked for are kept, which makes a table of small records cheaper to read:
+//
+//     const std::string_view names[] = {"userName", "userScore"};
+//     bool ok = read_json_fields(std::move(body), names, [&](std::string_view key,
+//                                std::span<const std::optional<json_view>> found) { ... found[1] ... },
+//                                [&] { ... }, &error);
+bool read_json_fields(std::string text, std::span<const std::string_view> names,
+                      const json_fields_handler& each, const json_restart_handler& start_over,
+                      std::string* error, std::size_t max_depth = 512);
+
 // Node layout, shared by the reader and the views.
 namespace json_node {
 enum tag : std::uint64_t {
@@ -231,6 +251,21 @@ inline json_kind json_view::kind() const {
     default:
         return json_kind::null;
     }
+}
+
+// Strings and small integers are most of what a table holds: asked for without going through kind().
+inline bool json_view::is_string() const {
+    return json_node::tag_of(node()) == json_node::string_tag;
+}
+
+inline bool json_view::is_integer() const {
+    const std::uint64_t tag = json_node::tag_of(node());
+    return tag == json_node::small_int_tag || tag == json_node::big_int_tag;
+}
+
+inline std::int64_t json_view::as_int() const {
+    const std::uint64_t n = node();
+    return json_node::tag_of(n) == json_node::small_int_tag ? json_node::small_int_of(n) : as_wide_int();
 }
 
 inline bool json_view::as_bool() const {

@@ -6,6 +6,10 @@
 
 namespace kr {
 
+bool video_backend::ready_to_open() const {
+    return mode_ == decode_thread::caller || video_clip::decoder_loaded();
+}
+
 std::unique_ptr<video_playback> video_backend::open(const std::filesystem::path& file, audio_output* audio,
                                                     float volume, std::string& error) const {
     std::error_code ec;

@@ -17,6 +17,10 @@ class video_backend {
     explicit video_backend(decode_thread mode) : mode_(mode) {}
 
     decode_thread mode() const { return mode_; }
+    // Whether `open` can open a clip without waiting for the decoder to load. Decoding in the background,
+    // the first question starts the load on a thread of its own, so that the frame that shows a video
+    // player does not wait for it; decoding in the frame step, the clip's opening loads it.
+    bool ready_to_open() const;
     // Opens a clip ready to play from its first frame; null, with the reason, when it cannot be played.
     std::unique_ptr<video_playback> open(const std::filesystem::path& file, audio_output* audio, float volume,
                                          std::string& error) const;

@@ -4,8 +4,10 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <vector>
 
 namespace kr {
@@ -50,11 +52,22 @@ decoder_module load_module() {
     return module;
 }
 
+// The module's load, begun by the first that asks for it.
+const std::shared_future<decoder_module>& module_load() {
+    static const std::shared_future<decoder_module> load =
+        std::async(std::launch::async, load_module).share();
+    return load;
+}
+
 } // namespace
+
+bool video_clip::decoder_loaded() {
+    return module_load().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 std::unique_ptr<video_clip> video_clip::open(const std::filesystem::path& file, int sound_rate,
                                              std::string& error) {
-    static const decoder_module module = load_module();
+    const decoder_module& module = module_load().get();
     if (module.open == nullptr) {
         error = "the video decoder cannot be loaded: " + module.error;
         return nullptr;

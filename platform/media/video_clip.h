@@ -46,6 +46,9 @@ class video_clip {
     // when the decoder module cannot be loaded.
     static std::unique_ptr<video_clip> open(const std::filesystem::path& file, int sound_rate,
                                             std::string& error);
+    // Starts loading the decoder module on a thread of its own, once (`open` waits for it), and tells
+    // whether it has been loaded (or has failed to load).
+    static bool decoder_loaded();
     video_clip() = default;
     video_clip(const video_clip&) = delete;
     video_clip& operator=(const video_clip&) = delete;

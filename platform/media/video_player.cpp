@@ -13,8 +13,18 @@ video_player::video_player() = default;
 video_player::~video_player() = default;
 
 void video_player::start() {
+    play_when_open_ = play_on_start;
+    open_when_ready();
+}
+
+void video_player::open_when_ready() {
+    const services& s = runtime().services();
+    if (s.video != nullptr && !s.video->ready_to_open()) {
+        return;
+    }
+    opened_ = true;
     open();
-    if (play_on_start) {
+    if (play_when_open_) {
         play();
     }
 }
@@ -35,6 +45,9 @@ void video_player::open() {
 }
 
 void video_player::update() {
+    if (!opened_) {
+        open_when_ready();
+    }
     if (playback_) {
         playback_->advance(runtime().delta_time());
     }
@@ -46,6 +59,7 @@ void video_player::on_disable() {
 }
 
 void video_player::play() {
+    play_when_open_ = true;
     if (playback_) {
         playback_->play();
     }
@@ -53,6 +67,7 @@ void video_player::play() {
 }
 
 void video_player::pause() {
+    play_when_open_ = false;
     if (playback_) {
         playback_->pause();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/media/live_picture.h"
 #include "platform/media/video_clip.h"
-#include "platform/scene/component.h"
 #include "platform/scene/readout.h"
 
 #include <cstdint>
@@ -15,8 +15,9 @@ class video_playback;
 
 // Plays a clip from assets/video/ in its object's rectangle, with its sound through the game's audio.
 // Position is counted in frames. When the clip cannot be played the object `unplayable` is shown instead
-// (a message of the scene's own); the player then stays still and reports no frames.
-class video_player : public component {
+// (a message of the scene's own); the player then stays still and reports no frames. In a window the first
+// player's clip opens a few frames after it starts, once the decoder has loaded beside the game.
+class video_player : public live_picture {
   public:
     std::string clip;
     bool play_on_start = false;
@@ -42,17 +43,21 @@ class video_player : public component {
     void set_current_frame(std::int64_t value);
     void set_volume(float value);
 
-    // For the renderer: the picture to draw (null before the first one and when the clip cannot play),
-    // and a number that changes whenever the picture does.
-    const video_picture* picture() const;
-    std::uint64_t picture_serial() const;
+    // Null before the first picture and when the clip cannot play.
+    const video_picture* picture() const override;
+    std::uint64_t picture_serial() const override;
     // For measurements.
     const video_playback* playback() const { return playback_.get(); }
 
   private:
+    // Opens the clip once the decoder can be loaded without waiting for it (in the frame that starts the
+    // player, or a later one), and plays it if it was asked to meanwhile.
+    void open_when_ready();
     void open();
     void refresh_readouts();
 
+    bool opened_ = false;
+    bool play_when_open_ = false;
     std::unique_ptr<video_playback> playback_;
 };
 

@@ -121,8 +121,82 @@ bool http_client::wait_for_answer(std::chrono::milliseconds limit) {
     return worker_->wait_finished(limit);
 }
 
+std::unique_ptr<http_stream_reader> http_client::stream(std::string url,
+                                                        std::vector<std::string> header_lines) {
+    const std::uint64_t id = next_id_++;
+    streams_.emplace(id, stream_state{});
+    ++streams_not_begun_;
+    worker_->submit(http_request{id, "GET", std::move(url), {}, std::move(header_lines), true});
+    return std::unique_ptr<http_stream_reader>(new http_stream_reader(*this, id));
+}
+
+void http_client::give_piece(stream_state& s) {
+    if (!s.waiting || (s.data.empty() && !s.ended)) {
+        return;
+    }
+    answer_source<http_piece> waiting = std::move(*s.waiting);
+    s.waiting.reset();
+    waiting.deliver(http_piece{s.ended && s.data.empty(), std::exchange(s.data, {}), s.error});
+}
+
+void http_client::end_stream(std::uint64_t id) {
+    auto it = streams_.find(id);
+    if (it == streams_.end()) {
+        return;
+    }
+    if (!it->second.begun) {
+        --streams_not_begun_;
+    }
+    streams_.erase(it);
+    worker_->drop(id);
+}
+
+http_stream_reader::~http_stream_reader() {
+    client_.end_stream(id_);
+}
+
+answer<http_piece> http_stream_reader::next() {
+    auto it = client_.streams_.find(id_);
+    auto [result, source] = answer<http_piece>::pending([client = &client_, id = id_] {
+        auto at = client->streams_.find(id);
+        if (at != client->streams_.end()) {
+            at->second.waiting.reset();
+        }
+    });
+    if (it == client_.streams_.end()) {
+        source.deliver(http_piece{true, {}, "the stream was abandoned"});
+        return std::move(result);
+    }
+    it->second.waiting = source;
+    client_.give_piece(it->second);
+    return std::move(result);
+}
+
 void http_client::poll() {
+    for (http_stream_bytes& piece : worker_->take_pieces()) {
+        auto it = streams_.find(piece.id);
+        if (it == streams_.end()) {
+            continue;
+        }
+        if (!it->second.begun) {
+            it->second.begun = true;
+            --streams_not_begun_;
+        }
+        it->second.data += piece.data;
+        give_piece(it->second);
+    }
     for (http_outcome& o : worker_->take_finished()) {
+        if (auto s = streams_.find(o.id); s != streams_.end()) {
+            stream_state& state = s->second;
+            if (!state.begun) {
+                state.begun = true;
+                --streams_not_begun_;
+            }
+            state.ended = true;
+            state.error = o.error.empty() ? "the server closed the stream" : std::move(o.error);
+            give_piece(state);
+            continue;
+        }
         auto it = handlers_.find(o.id);
         if (it == handlers_.end()) {
             continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +57,46 @@ struct http_result {
     std::string error;
 };
 
+// One piece of a streamed answer (http_client::stream): the bytes of the body that came since the last
+// piece, or its end. ended says the stream is over and error why: the server closed it, the network
+// failed, or the answer was no event stream (another status, another content type: a server that does not
+// stream).
+struct http_piece {
+    bool ended = false;
+    std::string data;
+    std::string error;
+};
+
+class http_client;
+
+// An answer that stays open (text/event-stream), read piece by piece in a routine:
+//
+//     std::unique_ptr<http_stream_reader> s = http->stream(url, {"Accept: text/event-stream"});
+//     for (;;) {
+//         http_piece p = co_await s->next();   // goes on in the poll() that brings bytes
+//         if (p.ended) { break; }
+//         ... p.data ...
+//     }
+//
+// Destroying the reader (the routine stops with its component) abandons the request. Until the answer's
+// first bytes come, the stream counts as a request in flight (pending()); once it is open it does not.
+class http_stream_reader {
+  public:
+    ~http_stream_reader();
+    http_stream_reader(const http_stream_reader&) = delete;
+    http_stream_reader& operator=(const http_stream_reader&) = delete;
+
+    // What came since the last call, at once when something has; otherwise the next piece when it comes.
+    // One call at a time.
+    answer<http_piece> next();
+
+  private:
+    friend class http_client;
+    http_stream_reader(http_client& client, std::uint64_t id) : client_(client), id_(id) {}
+    http_client& client_;
+    std::uint64_t id_;
+};
+
 class http_client {
   public:
     using done_handler = std::function<void(int status, std::string body)>;
@@ -99,24 +140,41 @@ class http_client {
     answer<http_result> send(std::string method, std::string url, std::string body,
                              std::vector<std::string> header_lines);
 
+    // A GET whose answer is read as it comes (see http_stream_reader). An answer that is not 2xx with the
+    // content type text/event-stream ends the stream at once.
+    std::unique_ptr<http_stream_reader> stream(std::string url, std::vector<std::string> header_lines);
+
     // Runs the callbacks of every request that has finished since the last call. Main thread only; the
     // callbacks may start new requests.
     void poll();
 
-    // Requests whose callback has not run yet.
-    std::size_t pending() const { return handlers_.size(); }
+    // Requests whose callback has not run yet, and streams whose answer has not begun.
+    std::size_t pending() const { return handlers_.size() + streams_not_begun_; }
 
-    // Blocks until a request has finished and waits for poll(), or until `limit` has passed; true when one
-    // waits. For a headless run's explicit wait for the network: frames themselves never wait.
+    // Blocks until a request has finished or a stream has brought bytes, waiting for poll(), or until
+    // `limit` has passed; true when one waits. For a headless run's explicit wait for the network: frames
+    // themselves never wait.
     bool wait_for_answer(std::chrono::milliseconds limit);
 
     struct worker;
 
   private:
+    friend class http_stream_reader;
     struct handlers {
         answer_handler on_answer;
         fail_handler on_fail;
     };
+    // A stream's side on the main thread: what came and was not taken yet, and the routine waiting.
+    struct stream_state {
+        std::string data;
+        bool begun = false;
+        bool ended = false;
+        std::string error;
+        std::optional<answer_source<http_piece>> waiting;
+    };
+    // Hands a stream's news to the routine waiting for it.
+    void give_piece(stream_state& s);
+    void end_stream(std::uint64_t id);
     std::uint64_t start(std::string method, std::string url, std::string body,
                         std::vector<std::string> header_lines, answer_handler on_answer,
                         fail_handler on_fail);
@@ -125,6 +183,8 @@ class http_client {
 
     std::unique_ptr<worker> worker_;
     std::unordered_map<std::uint64_t, handlers> handlers_;
+    std::unordered_map<std::uint64_t, stream_state> streams_;
+    std::size_t streams_not_begun_ = 0;
     std::uint64_t next_id_ = 1;
 };
 

@@ -22,17 +22,22 @@ void init_curl_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct curl_worker;
+
 struct transfer {
     http_request request;
     std::string response_body;
     std::string etag;
     bool too_large = false;
+    bool not_event_stream = false;
+    bool stream_checked = false;
     std::size_t max_response_bytes = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char error_buffer[CURL_ERROR_SIZE] = {};
     CURLcode code = CURLE_OK;
     long status = 0;
+    curl_worker* owner = nullptr;
 
     ~transfer() {
         if (easy != nullptr) {
@@ -74,7 +79,39 @@ struct curl_worker final : http_client::worker {
 
     bool wait_finished(std::chrono::milliseconds limit) override {
         std::unique_lock<std::mutex> lock(mutex);
-        return finished_cv.wait_for(lock, limit, [this] { return !finished.empty(); });
+        return finished_cv.wait_for(lock, limit, [this] { return !finished.empty() || !pieces.empty(); });
+    }
+
+    std::vector<http_stream_bytes> take_pieces() override {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(pieces, {});
+    }
+
+    // Whether a stream's answer is an event stream (2xx, text/event-stream), asked at its first bytes.
+    static bool event_stream(transfer& t) {
+        long status = 0;
+        const char* type = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
+        return status >= 200 && status <= 299 && type != nullptr &&
+               std::string_view(type).starts_with("text/event-stream");
+    }
+
+    static std::size_t on_stream_data(transfer& t, char* data, std::size_t bytes) {
+        if (!t.stream_checked) {
+            t.stream_checked = true;
+            t.not_event_stream = !event_stream(t);
+        }
+        if (t.not_event_stream) {
+            return 0;
+        }
+        curl_worker& w = *t.owner;
+        {
+            std::lock_guard<std::mutex> lock(w.mutex);
+            w.pieces.push_back(http_stream_bytes{t.request.id, std::string(data, bytes)});
+        }
+        w.finished_cv.notify_all();
+        return bytes;
     }
 
     // The transfer goes before it starts, or is taken off the connection in the worker's next round.
@@ -117,7 +154,11 @@ struct curl_worker final : http_client::worker {
                            std::move(t->response_body),
                            std::move(t->etag),
                            {}};
-            if (t->too_large) {
+            if (t->request.stream) {
+                o.error = t->not_event_stream   ? "the answer is no event stream"
+                          : t->code != CURLE_OK ? curl_easy_strerror(t->code)
+                                                : "";
+            } else if (t->too_large) {
                 o.error = "answer too large (over " + std::to_string(max_response_bytes) + " bytes)";
             } else if (t->code != CURLE_OK) {
                 o.error = curl_easy_strerror(t->code);
@@ -133,6 +174,9 @@ struct curl_worker final : http_client::worker {
     static std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
         transfer& t = *static_cast<transfer*>(user);
         std::size_t bytes = size * count;
+        if (t.request.stream) {
+            return on_stream_data(t, data, bytes);
+        }
         if (t.response_body.size() + bytes > t.max_response_bytes) {
             t.too_large = true;
             return 0;
@@ -167,6 +211,7 @@ struct curl_worker final : http_client::worker {
 
     void begin(std::unique_ptr<transfer> t) {
         t->max_response_bytes = max_response_bytes;
+        t->owner = this;
         t->easy = curl_easy_init();
         CURL* e = t->easy;
         if (e == nullptr) {
@@ -282,6 +327,7 @@ struct curl_worker final : http_client::worker {
     std::vector<std::unique_ptr<transfer>> incoming;
     std::vector<std::uint64_t> dropped;
     std::vector<std::unique_ptr<transfer>> finished;
+    std::vector<http_stream_bytes> pieces;
     std::condition_variable finished_cv;
 };
 

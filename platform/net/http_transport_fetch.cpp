@@ -88,6 +88,13 @@ struct fetch_worker final : http_client::worker {
         }
         f->headers.push_back(nullptr);
 
+        if (f->request.stream) {
+            // The fetch library hands an answer over when it is whole; a stream ends at once, and its
+            // reader reads the way it does from a server that does not stream.
+            finished.push_back(
+                http_outcome{f->request.id, 0, {}, {}, "streams are not available in the browser"});
+            return;
+        }
         const std::string_view scheme = std::string_view(f->request.url).substr(0, 8);
         if (!scheme.starts_with("http://") && !scheme.starts_with("https://")) {
             finished.push_back(
@@ -121,6 +128,8 @@ struct fetch_worker final : http_client::worker {
     }
 
     std::vector<http_outcome> take_finished() override { return std::exchange(finished, {}); }
+
+    std::vector<http_stream_bytes> take_pieces() override { return {}; }
 
     static void on_end(emscripten_fetch_t* fetch) {
         auto* f = static_cast<flight*>(fetch->userData);

@@ -1,4 +1,4 @@
-// The page's cairo handles have nothing to hold here.
+// The cairo handles have nothing to hold here.
 #pragma clang diagnostic ignored "-Wunused-private-field"
 
 #include "platform/device/log.h"
@@ -12,13 +12,7 @@ pdf_page::pdf_page(const std::filesystem::path& file) : file_(file) {}
 
 pdf_page::~pdf_page() = default;
 
-void pdf_page::fill_rect(double, double, double, double, pdf_colour) {}
-
-void pdf_page::set_font(double, bool, pdf_colour) {}
-
-void pdf_page::text(double, double, double, bool, std::string_view, pdf_colour) {}
-
-void pdf_page::text_centred(double, double, double, bool, std::string_view, pdf_colour) {}
+void pdf_page::next_page() {}
 
 bool pdf_page::finish() {
     log_line("progress", "no PDF of " + file_.string() + ": the browser build cannot write one");

@@ -3,11 +3,10 @@
 #include "platform/device/log.h"
 #include "platform/render/svg_text.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace kr {
 
@@ -16,6 +15,14 @@ namespace {
 // Room for every picture of a busy screen at full HD, twice over.
 constexpr std::size_t raster_budget = 48u << 20;
 constexpr int largest_side = 4096;
+// Pixels a frame turns into textures while rasterising ahead (beyond the first picture of the frame): a
+// few milliseconds of copying, so that the frame that shows the screen has time left to draw it.
+constexpr std::size_t upload_budget = 4u << 20;
+
+// Rasterising ahead leaves a core to the game's own frames.
+unsigned worker_threads() {
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 3u) - 1;
+}
 
 std::string file_name(const std::string& name) {
     return std::filesystem::path(name).has_extension() ? name : name + ".svg";
@@ -41,9 +48,9 @@ image_cache::source& image_cache::source_of(const std::string& name) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    s.text = text.str();
-    s.natural = svg_natural_size(s.text);
-    if (in.bad() || s.text.empty()) {
+    s.text = std::make_shared<const std::string>(text.str());
+    s.natural = svg_natural_size(*s.text);
+    if (in.bad() || s.text->empty()) {
         log_line("render", "cannot draw picture " + shown + ": the file is empty or cannot be read");
     } else if (!s.natural) {
         // SDL_image keeps what it parsed of a picture it finds no size for: such a text never goes to it.
@@ -94,30 +101,74 @@ const raster* image_cache::get(const std::string& name, const picture_part& aske
             return last;
         }
     }
-    const std::optional<std::string> stretched = svg_stretched(src.text, part);
-    if (!stretched) {
-        // Without a viewBox the picture keeps its shape and is drawn whole.
-        part = {part.full_width, part.full_height, 0, 0, part.full_width, part.full_height};
+    if (resizing && ahead_ && asked_.contains(src.asked_key)) {
+        // Growing or shrinking before its first raster is made: that one, stretched, once it is there.
+        return make(src, name, src.asked_key, part, frame);
     }
-    const std::string& text = stretched ? *stretched : src.text;
-    surface_ptr surface;
-    if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
-        surface.reset(IMG_LoadSizedSVG_RW(rw, stretched ? 0 : part.width, stretched ? 0 : part.height));
-        SDL_RWclose(rw);
+    return make(src, name, key, part, frame);
+}
+
+void image_cache::rasterise_ahead(bool on) {
+    ahead_ = on;
+}
+
+void image_cache::start_frame(std::uint64_t frame) {
+    waiting_ = 0;
+    uploaded_ = 0;
+    std::erase_if(asked_, [&](const auto& a) {
+        const bool gone = a.second + 1 < frame;
+        if (gone) {
+            worker_->forget(a.first);
+        }
+        return gone;
+    });
+}
+
+raster* image_cache::make(source& src, const std::string& name, const std::string& key,
+                          const picture_part& part, std::uint64_t frame) {
+    if (!ahead_) {
+        return keep(src, name, key, rasterise_svg(*src.text, part, texture_format(renderer_)), frame);
     }
-    if (!surface) {
-        log_line("render", "cannot draw picture " + log_excerpt((dir_ / file_name(name)).string()) + ": " +
-                               SDL_GetError());
+    if (!worker_) {
+        worker_ = std::make_unique<raster_worker>(texture_format(renderer_), worker_threads());
+    }
+    auto asked = asked_.find(key);
+    if (asked == asked_.end()) {
+        worker_->ask(key, src.text, part);
+        asked_.emplace(key, frame);
+        src.asked_key = key;
+        ++waiting_;
+        return nullptr;
+    }
+    asked->second = frame;
+    if (uploaded_ < upload_budget) {
+        if (std::optional<rasterised> made = worker_->take(key)) {
+            asked_.erase(asked);
+            if (made->surface) {
+                uploaded_ += static_cast<std::size_t>(made->surface->pitch) * made->surface->h;
+            }
+            return keep(src, name, key, std::move(*made), frame);
+        }
+    }
+    ++waiting_;
+    return nullptr;
+}
+
+raster* image_cache::keep(source& src, const std::string& name, const std::string& key, rasterised made,
+                          std::uint64_t frame) {
+    if (!made.surface) {
+        log_line("render",
+                 "cannot draw picture " + log_excerpt((dir_ / file_name(name)).string()) + ": " + made.error);
         src.usable = false;
         return nullptr;
     }
-    raster made{make_texture(renderer_, surface.get()), part};
-    if (!made.texture.texture) {
+    raster kept{make_texture(renderer_, made.surface.get(), made.opaque), made.part};
+    if (!kept.texture.texture) {
         return nullptr;
     }
-    const std::size_t cost = static_cast<std::size_t>(made.texture.width) * made.texture.height * 4;
+    const std::size_t cost = static_cast<std::size_t>(kept.texture.width) * kept.texture.height * 4;
     src.last_key = key;
-    return &rasters_.insert(key, std::move(made), cost, frame);
+    return &rasters_.insert(key, std::move(kept), cost, frame);
 }
 
 void image_cache::clear() {
@@ -127,6 +178,11 @@ void image_cache::clear() {
     for (auto& [name, src] : sources_) {
         src.last_key.clear();
     }
+    if (worker_) {
+        worker_->forget_all();
+    }
+    asked_.clear();
+    waiting_ = 0;
 }
 
 } // namespace kr

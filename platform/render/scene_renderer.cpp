@@ -5,7 +5,7 @@
 #include "platform/controls/layout.h"
 #include "platform/controls/slider.h"
 #include "platform/device/log.h"
-#include "platform/media/video_player.h"
+#include "platform/media/live_picture.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/scene_runtime.h"
 
@@ -132,6 +132,7 @@ void scene_renderer::forget_textures() {
 
 const draw_list& scene_renderer::collect(const scene_runtime& rt) {
     ++frame_;
+    images_.start_frame(frame_);
     rt_ = &rt;
     world_camera_ = rt.main_camera();
     list_.commands.clear();
@@ -169,7 +170,7 @@ scene_renderer::drawn_kind scene_renderer::kind_of(const component& c) {
         if (dynamic_cast<const slider*>(&c) != nullptr) {
             return drawn_kind::slider;
         }
-        if (dynamic_cast<const video_player*>(&c) != nullptr) {
+        if (dynamic_cast<const live_picture*>(&c) != nullptr) {
             return drawn_kind::video;
         }
         if (dynamic_cast<const scroll_view*>(&c) != nullptr) {
@@ -270,7 +271,7 @@ void scene_renderer::draw_in_rect(const object& obj, const component& c, drawn_k
         draw_slider(static_cast<const slider&>(c), area);
         break;
     case drawn_kind::video:
-        draw_video(static_cast<const video_player&>(c), area);
+        draw_video(static_cast<const live_picture&>(c), area);
         break;
     default:
         break;
@@ -573,7 +574,7 @@ float scene_renderer::field_text_width(std::string_view shown, markup_mode mode,
     return field_widths_.insert(key, width, 1, frame_);
 }
 
-void scene_renderer::draw_video(const video_player& v, const pixel_rect& area) {
+void scene_renderer::draw_video(const live_picture& v, const pixel_rect& area) {
     const video_picture* picture = v.picture();
     if (picture == nullptr || picture->width <= 0 || picture->height <= 0 ||
         picture->rgba.size() < static_cast<std::size_t>(picture->width) * picture->height * 4) {

@@ -23,7 +23,7 @@ class sprite;
 class mesh;
 class camera;
 class canvas;
-class video_player;
+class live_picture;
 
 // Draws a scene's visible controls with an SDL renderer: the scene's roots, then the objects kept across
 // scenes, depth first, each object's components before its children, only objects active in the hierarchy.
@@ -38,6 +38,11 @@ class scene_renderer {
     // Draws the list collected last; `software_target` is what the renderer draws on when it draws in
     // software (null otherwise).
     void draw(SDL_Surface* software_target) const { run_draw_list(renderer_, list_, software_target); }
+    // Whether pictures are rasterised ahead on other threads, leaving them out of the frames collected
+    // until they are made (off: made in the frame that first shows them).
+    void rasterise_ahead(bool on) { images_.rasterise_ahead(on); }
+    // Pictures the list collected last leaves out because they are not made yet.
+    std::size_t pictures_waiting() const { return images_.waiting(); }
     // Forgets every texture (after the renderer lost them).
     void forget_textures();
 
@@ -70,7 +75,7 @@ class scene_renderer {
     // The width of a field's one line of text (cached: a field at rest is measured once, not every frame).
     float field_text_width(std::string_view shown, markup_mode mode, int pixel_size);
     void draw_slider(const slider& s, const pixel_rect& area);
-    void draw_video(const video_player& v, const pixel_rect& area);
+    void draw_video(const live_picture& v, const pixel_rect& area);
     void draw_world_picture(const object& obj, const std::string& picture, color tint, vec2 size,
                             const void* drawer);
     // A picture stretched over `box` (rasterised only as far as it is on screen), or its outline when the

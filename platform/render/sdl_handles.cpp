@@ -2,8 +2,6 @@
 
 namespace kr {
 
-namespace {
-
 bool fully_opaque(SDL_Surface* s) {
     if (s->format->Amask == 0) {
         return true;
@@ -24,24 +22,28 @@ bool fully_opaque(SDL_Surface* s) {
     return true;
 }
 
-} // namespace
-
 std::uint64_t next_texture_id() {
     // Drawing happens on the main thread only.
     static std::uint64_t last = 0;
     return ++last;
 }
 
-texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface) {
-    texture_entry e;
-    // In the renderer's own format, so that drawing it copies pixels instead of converting each one (the
+Uint32 texture_format(SDL_Renderer* renderer) {
+    // The renderer's own format, so that drawing copies pixels instead of converting each one (the
     // software renderer's fast blits need the same format on both sides).
     SDL_RendererInfo info{};
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0 &&
         SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[0])) {
-        format = info.texture_formats[0];
+        return info.texture_formats[0];
     }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface, std::optional<bool> known_opaque) {
+    texture_entry e;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    const Uint32 format = texture_format(renderer);
     surface_ptr converted;
     if (surface->format->format != format) {
         converted.reset(SDL_ConvertSurfaceFormat(surface, format, 0));
@@ -65,7 +67,7 @@ texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface) {
     }
     e.width = surface->w;
     e.height = surface->h;
-    e.opaque = fully_opaque(surface);
+    e.opaque = known_opaque ? *known_opaque : fully_opaque(surface);
     e.id = next_texture_id();
     SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
     return e;

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <optional>
 
 namespace kr {
 
@@ -31,8 +32,14 @@ struct texture_entry {
     std::uint64_t id = 0;
 };
 
-// Makes a texture of a surface; `opaque` is set when no pixel lets anything through.
-texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface);
+// The pixel format the renderer's textures are drawn fastest from.
+Uint32 texture_format(SDL_Renderer* renderer);
+// Whether no pixel of the surface lets anything through.
+bool fully_opaque(SDL_Surface* surface);
+// Makes a texture of a surface; `opaque` is set when no pixel lets anything through (`known_opaque` when
+// that has been found out before).
+texture_entry make_texture(SDL_Renderer* renderer, SDL_Surface* surface,
+                           std::optional<bool> known_opaque = std::nullopt);
 // A number for a texture, or for new contents of one, that nothing else in this run has.
 std::uint64_t next_texture_id();
 

@@ -73,6 +73,9 @@ struct window::parts {
     std::unique_ptr<scene_renderer> scene;
     // The frame on screen, to tell whether the next one differs.
     draw_list shown;
+    // Since when the frame on screen stays while the next one's pictures are made.
+    std::optional<Uint64> held_since;
+    Uint64 longest_hold_ms = 0;
     bool redraw = true;
     bool vsync = false;
     // Drawing in software: see-through rectangles are blended straight into the window's surface.
@@ -207,6 +210,8 @@ std::unique_ptr<window> window::open(const window_settings& settings, const reso
     SDL_SetWindowMinimumSize(p->win.get(), 320, 180);
     p->scene = std::make_unique<scene_renderer>(p->renderer.get(), assets.file("images"),
                                                 find_fonts(font_folders(assets.file("fonts"))));
+    p->scene->rasterise_ahead(true);
+    p->longest_hold_ms = static_cast<Uint64>(settings.longest_hold_seconds * 1000.0);
     return std::unique_ptr<window>(new window(std::move(p)));
 }
 
@@ -297,6 +302,19 @@ window_state window::pump_events(scene_runtime& rt) {
 frame_timing window::show(const scene_runtime& rt) {
     parts& p = *p_;
     const draw_list& next = p.scene->collect(rt);
+    if (p.scene->pictures_waiting() > 0) {
+        // A new screen (a scene that opens, a panel) appears once its pictures are made, instead of a frame
+        // that waits for them or shows it without them; a picture that takes too long shows when it comes.
+        const Uint64 now = SDL_GetTicks64();
+        if (!p.held_since) {
+            p.held_since = now;
+        }
+        if (now - *p.held_since < p.longest_hold_ms) {
+            return frame_timing::held;
+        }
+    } else {
+        p.held_since.reset();
+    }
     if (!p.redraw && next == p.shown) {
         return frame_timing::self_paced;
     }
@@ -317,7 +335,10 @@ double window::refresh_seconds() const {
 }
 
 bool window::screenshot(const scene_runtime& rt, const std::filesystem::path& file, std::string& error) {
+    // Every picture in it, made now.
+    p_->scene->rasterise_ahead(false);
     p_->scene->collect(rt);
+    p_->scene->rasterise_ahead(true);
     p_->scene->draw(p_->software_target());
     p_->redraw = true;
     return save_png(p_->renderer.get(), file, error);

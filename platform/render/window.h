@@ -17,6 +17,8 @@ struct window_settings {
     int width = 1280;
     int height = 720;
     screen_mode mode = screen_mode::windowed;
+    // The longest a frame stays on screen while the next one's pictures are made.
+    double longest_hold_seconds = 0.5;
 };
 
 enum class window_state : std::uint8_t { open, closed };
@@ -24,6 +26,7 @@ enum class window_state : std::uint8_t { open, closed };
 enum class frame_timing : std::uint8_t {
     display_paced, // showing the frame waited for the display's refresh (vsync)
     self_paced,    // it did not: the caller keeps the frame rate itself
+    held,          // the frame on screen stays while the next one's pictures are made (self paced)
 };
 
 // The game's window: it turns the player's mouse, touch and keys into the runtime's input, follows its
@@ -40,7 +43,8 @@ class window {
     // Hands the events that arrived since the last call to the runtime.
     window_state pump_events(scene_runtime& rt);
     // Draws the scene and shows it. A frame that looks exactly like the one on screen is not drawn
-    // again, so a screen at rest costs almost nothing.
+    // again, so a screen at rest costs almost nothing. Pictures are rasterised on other threads: while a
+    // new frame's pictures are being made (`longest_hold_seconds` at most) the one on screen stays.
     frame_timing show(const scene_runtime& rt);
     // Seconds between two refreshes of the display the window is on (a 60 Hz display when unknown).
     double refresh_seconds() const;

@@ -12,6 +12,7 @@ class audio_output;
 class http_client;
 class ad_sdk;
 class banknote_recognizer;
+class camera_service;
 class video_backend;
 class speech;
 class answer_log;
@@ -27,6 +28,8 @@ struct services {
     http_client* http = nullptr;
     ad_sdk* ads = nullptr;
     banknote_recognizer* recognizer = nullptr;
+    // Started by the scene that watches for banknotes; off with --camera none.
+    camera_service* camera = nullptr;
     video_backend* video = nullptr;
     // Null when there is no voice (no engine, or no Indonesian voice data).
     speech* voice = nullptr;

@@ -93,6 +93,7 @@ TEST(iklan_e2e, a_watched_video_gives_five_minutes_without_ads_that_last_across_
     const auto tawaran = a.tanya("active Canvas/bawah/tawaran_video");
     // No trigger acts in a game during the window: no banner, and no interstitial after its final screen.
     a << "load kuis"
+      << "tap Canvas/cara_bermain/panel/mulai"
       << "wait 1";
     const auto gambar_kuis = a.tanya("dump sdk_iklan");
     habiskan_nyawa(a, "kuis");
@@ -238,6 +239,7 @@ TEST(iklan_e2e, games_show_a_banner_and_leaving_a_final_screen_shows_the_interst
       << "wait 1";
     const auto kuis = n.tanya("active sdk_iklan/banner");
     n << "load ar_blanja"
+      << "tap Layar/cara_bermain/panel/mulai"
       << "frames 1";
     const auto belanja_main = n.tanya("dump sdk_iklan");
     habiskan_nyawa(n, "ar_blanja");

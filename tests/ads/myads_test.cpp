@@ -72,15 +72,34 @@ TEST(tabel_banner, names_match_exactly_and_in_letter_case) {
     EXPECT_EQ(ukuran_banner("size_320x50"), std::nullopt);
 }
 
-TEST_F(iklan_fixture, the_rewarded_video_is_taken_once_with_its_seven_handlers) {
+TEST_F(iklan_fixture, the_manager_takes_the_sdks_one_rewarded_video) {
     load(scene_iklan());
-    const rewarded_video_ad& v = sdk.rewarded_video();
-    EXPECT_EQ(manajer().rewardBasedVideo, &v);
-    for (std::size_t n :
-         {v.on_loaded.handler_count(), v.on_failed_to_load.handler_count(), v.on_opening.handler_count(),
-          v.on_started.handler_count(), v.on_rewarded.handler_count(), v.on_closed.handler_count(),
-          v.on_left_application.handler_count()}) {
-        EXPECT_EQ(n, 1u);
+    EXPECT_EQ(manajer().rewardBasedVideo, &sdk.rewarded_video());
+}
+
+TEST_F(iklan_fixture, answers_that_come_after_the_manager_is_gone_do_nothing) {
+    for (const bool gagal : {false, true}) {
+        SCOPED_TRACE(gagal ? "a failed load" : "a reward and a close");
+        if (gagal) {
+            pakai_sdk_gagal();
+        }
+        load(scene_iklan());
+        if (!gagal) {
+            tunggu_muat();
+            manajer().showvideoreward();
+        }
+        const int muatan_sebelum = muatan(ad_kind::rewarded_video);
+        rt.destroy(at("myads"));
+        step();
+        ASSERT_EQ(rt.find_path("myads"), nullptr);
+        // The load's outcome, or the video's reward and close, come now, to nobody.
+        wait_seconds(rewarded_video_ad::video_seconds);
+        EXPECT_FALSE(tampak("sdk_iklan/rewarded_video"));
+        EXPECT_FALSE(tampak("Canvas/hadiah"));
+        EXPECT_FALSE(tampak("Canvas/gagal"));
+        EXPECT_FALSE(tampak("Canvas/tidak_ada"));
+        EXPECT_EQ(muatan(ad_kind::rewarded_video), muatan_sebelum) << "no load from a manager that is gone";
+        EXPECT_EQ(store.read_int(kunci_setelan::ads), 0);
     }
 }
 
@@ -138,6 +157,9 @@ TEST_F(iklan_fixture, a_video_watched_to_the_end_rewards_once_and_loads_twice) {
     load(scene_iklan());
     tunggu_muat();
     myads& m = manajer();
+    m.showvideoreward();
+    step();
+    // Asked again while it plays: the video goes on, and its news still reaches the manager once.
     m.showvideoreward();
     wait_seconds(rewarded_video_ad::video_seconds);
     EXPECT_TRUE(tampak("Canvas/hadiah"));

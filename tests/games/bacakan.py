@@ -91,9 +91,17 @@ def every_speaker(program):
         text = tap_speaker(g, "Canvas/informasi/panel/bacakan", "welcome panel")
         check(text.startswith("Selamat Datang! Di sini kamu belajar"), "welcome panel: its title, then its text: " + text)
 
-        # The quiz: the question, then the four options with their letters.
+        # A game's first opening: "Cara bermain" reads itself aloud, and its speaker reads it again.
         g.ask("load kuis")
         g.ask("frames 2")
+        how = "Cara bermain. " + g.text("Canvas/cara_bermain/panel/isi")
+        check(g.spoken()["text"] == how, "the how-to-play panel reads itself: " + g.spoken()["text"])
+        text = tap_speaker(g, "Canvas/cara_bermain/panel/bacakan", "how-to-play panel")
+        check(text == how, "how-to-play panel: its title, then its sentences: " + text)
+        g.ask("tap Canvas/cara_bermain/panel/mulai")
+        check(not g.spoken()["speaking"], "starting the game stops the panel's voice")
+
+        # The quiz: the question, then the four options with their letters.
         question = g.text("Canvas/kuis/papan_soal/soal")
         text = tap_speaker(g, "Canvas/kuis/papan_soal/bacakan", "quiz question")
         check(text.startswith(question.rstrip("?")[:12]), "quiz: the question first: " + text)
@@ -111,6 +119,7 @@ def every_speaker(program):
 
         # The exchange game's question, with its amounts and its coloured denominations.
         g.ask("load tukar_uang")
+        g.ask("tap Canvas/cara_bermain/panel/mulai")
         g.ask("frames 2")
         text = tap_speaker(g, "Canvas/tukar/papan_soal/bacakan", "exchange question")
         check(text.startswith("Saya ingin menukar uang") and "ribu rupiah" in text, "exchange: " + text)
@@ -121,6 +130,7 @@ def every_speaker(program):
 
         # The shopping bill: each row's goods, price and quantity; the total only once it shows.
         g.ask("load ar_blanja")
+        g.ask("tap Layar/cara_bermain/panel/mulai")
         g.ask("frames 2")
         goods = g.text("Layar/blanja/nota/baris/baris1/nama")
         text = tap_speaker(g, "Layar/blanja/nota/bacakan", "shopping bill")
@@ -145,7 +155,11 @@ def auto_read(program):
         start(g)
         g.ask("load kuis")
         g.ask("frames 2")
-        check(g.spoken()["text"] == "", "without the setting nothing is read by itself")
+        how = g.spoken()["text"]
+        check(how.startswith("Cara bermain. "), "a first game reads how to play, whatever the setting: " + how)
+        g.ask("tap Canvas/cara_bermain/panel/mulai")
+        g.ask("frames 2")
+        check(g.spoken()["text"] == how, "without the setting the question is not read by itself")
 
         g.ask("load main")
         g.ask("tap Canvas/bawah/tombol_info")
@@ -158,6 +172,15 @@ def auto_read(program):
         s = g.spoken()
         said_as_words(s["text"], "auto-read question")
         check(s["text"].startswith(question.rstrip("?")[:12]) and s["speaking"], "the question is read: " + s["text"])
+
+        # While "Cara bermain" shows in front of a game, the game's own reading waits until it is gone.
+        g.ask("load tukar_uang")
+        g.ask("frames 2")
+        check(g.spoken()["text"].startswith("Cara bermain. "), "the panel is read first: " + g.spoken()["text"])
+        g.ask("tap Canvas/cara_bermain/panel/mulai")
+        g.ask("frames 2")
+        s = g.spoken()
+        check(s["text"].startswith("Saya ingin menukar uang") and s["speaking"], "then the question: " + s["text"])
         g.close()
 
 
@@ -165,7 +188,8 @@ def hidden_without_voice(program):
     with tempfile.TemporaryDirectory() as data, tempfile.TemporaryDirectory() as empty:
         g = game(program, data, {"ESPEAK_DATA_PATH": empty})
         start(g)
-        for scene, button in [("kuis", "Canvas/kuis/papan_soal/bacakan"), ("tukar_uang", "Canvas/tukar/papan_soal/bacakan"),
+        for scene, button in [("kuis", "Canvas/cara_bermain/panel/bacakan"), ("kuis", "Canvas/kuis/papan_soal/bacakan"),
+                              ("tukar_uang", "Canvas/tukar/papan_soal/bacakan"),
                               ("ar_blanja", "Layar/blanja/nota/bacakan"), ("materi", "Canvas/atas/bacakan")]:
             g.ask("load " + scene)
             g.ask("frames 2")

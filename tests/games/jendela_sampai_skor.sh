@@ -1,18 +1,20 @@
 #!/bin/bash
-# Plays one game in a real window, by X mouse and keyboard events from outside, as a child would: 30
+# Plays one game in a real window, by X mouse and keyboard events from outside, as a child would: RIGHT
 # questions answered right, then five wrong answers to the final screen, where the score is saved as
-# "Budi". A headless twin of the same seed and screen size is told every tap and drag too and says where
+# "Budi". The window plays on the real clock, so it plays a short game: the whole 30 questions of each
+# game are played headless by main_sampai_skor.sh. A headless twin of the same seed and screen size is told every tap and drag too and says where
 # each control is and what the answer is; before each tap the window must show that control as the twin
 # shows it, so the two stay in step by what the window shows. At the end the score server the window
 # saved to must hold Budi's score, and the window's last picture is left as jendela_GAME.png in the
 # working folder.
 # The game gets an X server of its own (Xvfb), the same with or without a display around it.
-# Usage: jendela_sampai_skor.sh GAME SERVER kuis|tukar_uang|ar_blanja SEED
+# Usage: jendela_sampai_skor.sh GAME SERVER kuis|tukar_uang|ar_blanja SEED RIGHT
 set -u
 game=$1
 server=$2
 permainan=$3
 seed=$4
+jumlah_benar=$5
 ukuran=960x540
 here=$(dirname "$0")
 # shellcheck source=percakapan.sh
@@ -59,7 +61,7 @@ ada_alamat() { [[ -s $kerja/server.out ]] || { sleep 0.05; false; }; }
 sampai_benar ada_alamat || gagal "the score server said nothing"
 alamat=$(sed -n 's/^listening on //p' "$kerja/server.out")
 
-env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$game" --seed "$seed" --window "$ukuran" \
+env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$game" --seed "$seed" --window "$ukuran" --camera none \
     --data-dir "$kerja/jendela" --score-url "$alamat" --scene "$permainan" 2>"$kerja/jendela.log" &
 jendela_pid=$!
 pids+=($jendela_pid)

@@ -1,4 +1,4 @@
-# Sourced by the scripts that play a whole game as a child would, only by taps and drags: 30 questions
+# Sourced by the scripts that play a whole game as a child would, only by taps and drags: questions
 # answered right, then five wrong answers to the final screen, where the score is saved under a name.
 # The headless game of percakapan.sh (`ask`) knows the question and its answer; what the player does
 # goes through these hooks, which the sourcing script defines:
@@ -10,7 +10,8 @@
 # Before each answer the child reads the question for a second, so that it has come in full.
 #   sampai PATH        the player waits until the object is shown (a network answer, say)
 # Then `main_sampai_akhir` plays the game "$permainan" and saves its score as "Budi"; it sets `akar`,
-# `tab` and the score `skor` the final screen must show.
+# `tab` and the score `skor` the final screen must show. A script may set `jumlah_benar` to answer fewer
+# questions right before the five wrong ones (30 unless set).
 
 must() {
     ask "$1"
@@ -125,17 +126,23 @@ tukar_salah() {
 }
 
 main_sampai_akhir() {
-    local main
+    local main benar=${jumlah_benar:-30}
+    # A right answer is worth 15; the quiz's first five are easy ones, worth 5.
+    local mudah=$((benar < 5 ? benar : 5))
     case $permainan in
-    ar_blanja) main=belanja; akar=Layar; tab=tab_belanja; skor=$((30 * 15)) ;;
-    kuis) main=kuis; akar=Canvas; tab=tab_kuis; skor=$((5 * 5 + 25 * 15)) ;;
-    tukar_uang) main=tukar; akar=Canvas; tab=tab_tukar_uang; skor=$((30 * 15)) ;;
+    ar_blanja) main=belanja; akar=Layar; tab=tab_belanja; skor=$((benar * 15)) ;;
+    kuis) main=kuis; akar=Canvas; tab=tab_kuis; skor=$((mudah * 5 + (benar - mudah) * 15)) ;;
+    tukar_uang) main=tukar; akar=Canvas; tab=tab_tukar_uang; skor=$((benar * 15)) ;;
     *) echo "unknown game $permainan" >&2; exit 2 ;;
     esac
-    for ((soal = 1; soal <= 30; soal++)); do
+    # A first game shows how to play; the child starts from there.
+    must "active $akar/cara_bermain" true
+    ketuk "$akar/cara_bermain/panel/mulai"
+    must "active $akar/cara_bermain" false
+    for ((soal = 1; soal <= benar; soal++)); do
         "${main}_benar"
     done
-    for ((soal = 31; soal <= 35; soal++)); do
+    for ((soal = benar + 1; soal <= benar + 5; soal++)); do
         "${main}_salah"
     done
     local hasil=$akar/hasil_akhir

@@ -21,7 +21,17 @@ namespace kr::testing {
 // temporary data folder and the virtual clock; the player taps and drags at screen positions.
 class main_nyata : public ::testing::Test {
   protected:
+    // Opens the scene and, where a game shows how to play first, starts from there as the player would.
     void mulai(const std::string& adegan, std::uint64_t seed) {
+        buka(adegan, seed);
+        for (const char* panel : {"Canvas/cara_bermain", "Layar/cara_bermain"}) {
+            if (const object* p = rt().find_path(panel); p != nullptr && p->active_in_hierarchy()) {
+                ketuk(std::string(panel) + "/panel/mulai");
+            }
+        }
+    }
+    // The whole game on the same data folder, showing that scene after its first frame.
+    void buka(const std::string& adegan, std::uint64_t seed) {
         options o;
         o.headless = true;
         o.seed = seed;

@@ -4,7 +4,8 @@
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-coproc GAME { "$game" --headless --script - --seed "$seed" --window "${ukuran:-1280x720}" --data-dir "$data" 2>&1; }
+# The tray pays; no camera is looked for (its log line would join the answers).
+coproc GAME { "$game" --headless --script - --seed "$seed" --window "${ukuran:-1280x720}" --data-dir "$data" --camera none 2>&1; }
 
 # One command, one answer line in $jawaban; a silent or failing game (its error line names the script
 # "-" and the line) ends the test.

@@ -1,10 +1,11 @@
 // The three timed games in their real scenes: what the feedback panels leave behind when the child moves
-// on, and which countdown runs once a new question is set.
+// on, which countdown runs once a new question is set, and how to play shown in front of a game.
 #include "core/alur_permainan.h"
 #include "core/rupiah.h"
 #include "games/exchange/tukar_uang.h"
 #include "games/quiz/kuis.h"
 #include "games/shopping/ar_blanja.h"
+#include "platform/recognizer/banknote_recognizer.h"
 
 #include "tests/games/exchange/susun.h"
 #include "tests/games/main_nyata.h"
@@ -42,10 +43,12 @@ void PrintTo(const adegan& a, std::ostream* os) {
 class permainan : public main_nyata {
   public:
     using main_nyata::active;
+    using main_nyata::buka;
     using main_nyata::frames;
     using main_nyata::ketuk;
     using main_nyata::mulai;
     using main_nyata::obj;
+    using main_nyata::rt;
     using main_nyata::seret;
     using main_nyata::tengah;
     using main_nyata::terjangkau;
@@ -217,6 +220,54 @@ TEST_P(hitung_mundur, a_new_question_stops_the_countdown_of_the_one_before) {
     EXPECT_EQ(permainan::angka(p.text(a.waktu)), sisa - 3) << "one countdown, one second a second";
 }
 
+class cara_bermain_di_depan : public ::testing::TestWithParam<adegan> {};
+
+// A first game shows how to play in front of everything: its countdown stands still and play takes no tap
+// until "Mulai", then the countdown goes on from the second it showed. "?" holds the game the same way, and
+// a later opening goes straight to play.
+TEST_P(cara_bermain_di_depan, the_first_opening_and_the_question_mark_hold_the_game_until_mulai) {
+    const adegan& a = GetParam();
+    const std::string panel = a.game.substr(0, a.game.find('/')) + "/cara_bermain";
+    permainan p;
+    p.buka(a.nama, 5);
+    ASSERT_TRUE(p.active(panel));
+    const std::int32_t ditahan = permainan::angka(p.text(a.waktu));
+    p.tunggu(5);
+    EXPECT_EQ(permainan::angka(p.text(a.waktu)), ditahan) << "the countdown stands still behind the panel";
+    EXPECT_FALSE(p.terjangkau(a.kontrol)) << "the panel covers the play area";
+    p.ketuk(panel + "/panel/mulai");
+    EXPECT_FALSE(p.active(panel));
+    p.tunggu(2.5);
+    EXPECT_EQ(permainan::angka(p.text(a.waktu)), ditahan - 2);
+
+    p.ketuk(a.game + "/tanya");
+    ASSERT_TRUE(p.active(panel));
+    const std::int32_t lagi = permainan::angka(p.text(a.waktu));
+    p.tunggu(3);
+    EXPECT_EQ(permainan::angka(p.text(a.waktu)), lagi);
+    EXPECT_EQ(p.alur(a).nyawa, 4);
+    p.ketuk(panel + "/panel/mulai");
+    EXPECT_TRUE(a.main_di_kontrol(p)) << a.kontrol << " took no tap after the panel";
+
+    p.buka(a.nama, 5);
+    EXPECT_FALSE(p.active(panel)) << "a later opening shows the panel only from \"?\"";
+    EXPECT_TRUE(p.terjangkau(a.kontrol));
+}
+
+// A banknote held up to the recogniser while how to play covers the bill pays nothing.
+TEST(cara_bermain_belanja, a_banknote_shown_behind_the_panel_pays_nothing) {
+    permainan p;
+    p.buka("ar_blanja", 5);
+    ASSERT_TRUE(p.active("Layar/cara_bermain"));
+    ASSERT_EQ(p.rt().services().recognizer->present("5000"), presentation::accepted);
+    p.tunggu(1);
+    EXPECT_EQ(p.obj("Layar/blanja").get<ar_blanja>()->uang, 0);
+    p.ketuk("Layar/cara_bermain/panel/mulai");
+    ASSERT_EQ(p.rt().services().recognizer->present("5000"), presentation::accepted);
+    p.tunggu(1);
+    EXPECT_EQ(p.obj("Layar/blanja").get<ar_blanja>()->uang, 5000);
+}
+
 INSTANTIATE_TEST_SUITE_P(tiga_permainan, umpan_balik,
                          ::testing::Combine(::testing::ValuesIn(semua_adegan()), ::testing::Bool()),
                          [](const auto& info) {
@@ -224,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(tiga_permainan, umpan_balik,
                                     (std::get<1>(info.param) ? "_benar" : "_salah");
                          });
 INSTANTIATE_TEST_SUITE_P(tiga_permainan, hitung_mundur, ::testing::ValuesIn(semua_adegan()),
+                         [](const auto& info) { return info.param.nama; });
+INSTANTIATE_TEST_SUITE_P(tiga_permainan, cara_bermain_di_depan, ::testing::ValuesIn(semua_adegan()),
                          [](const auto& info) { return info.param.nama; });
 
 } // namespace

@@ -35,6 +35,7 @@ until_on_disk() {
 }
 
 ask "load kuis"
+ask "tap Canvas/cara_bermain/panel/mulai"
 for ((q = 1; q <= 6; q++)); do
     ask "wait 1"
     ask "tap Canvas/kuis/A"

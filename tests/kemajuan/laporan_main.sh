@@ -53,6 +53,7 @@ next() {
 }
 
 ask "load kuis"
+ask "tap Canvas/cara_bermain/panel/mulai"
 for ((q = 1; q <= 20; q++)); do
     ask "wait 1"
     ask "get @kuis kuis kunci_jawaban"
@@ -85,6 +86,7 @@ for ((q = 1; q <= 20; q++)); do
 done
 
 ask "load tukar_uang"
+ask "tap Canvas/cara_bermain/panel/mulai"
 for ((q = 1; q <= 10; q++)); do
     ask "get @tukar_uang tukar_uang kunci_pecahan"
     read -r -a asked <<<"$(tr -d '[]"' <<<"$jawaban" | tr ',' ' ')"
@@ -119,6 +121,7 @@ for ((q = 1; q <= 10; q++)); do
 done
 
 ask "load ar_blanja"
+ask "tap Layar/cara_bermain/panel/mulai"
 for ((q = 1; q <= 10; q++)); do
     ask "wait 1"
     ask "get @ar_blanja ar_blanja kunci_jawaban"

@@ -144,15 +144,21 @@ TEST_F(get_highscore_test, the_rows_come_from_the_index_queries_and_a_refused_qu
     // The whole table, in key order as a server sends it.
     const std::string tabel = "{" + rekaman("a", 50) + "," + rekaman("c", 50) + "," +
                               sepuluh.substr(1, sepuluh.size() - 2) + "," + rekaman("z", 1) + "}";
+    // The first request is the panel's stream of the same query, which a server that does not stream
+    // answers as a read: the reads follow.
     for (const kasus& k : {
-             kasus{"indexed", {s::jawaban(200, sepuluh), s::jawaban(200, awal_50)}, {teratas, mulai_50}},
+             kasus{"indexed",
+                   {s::jawaban(200, sepuluh), s::jawaban(200, sepuluh), s::jawaban(200, awal_50)},
+                   {teratas, teratas, mulai_50}},
              kasus{"no index",
                    {s::jawaban(400, R"({"error":"Index not defined, add \".indexOn\""})"),
+                    s::jawaban(400, R"({"error":"Index not defined, add \".indexOn\""})"),
                     s::jawaban(200, tabel)},
-                   {teratas, "GET /skor_kuis.json "}},
+                   {teratas, teratas, "GET /skor_kuis.json "}},
              kasus{"second query refused",
-                   {s::jawaban(200, sepuluh), s::jawaban(400, R"({"error":"x"})"), s::jawaban(200, tabel)},
-                   {teratas, mulai_50, "GET /skor_kuis.json "}},
+                   {s::jawaban(200, sepuluh), s::jawaban(200, sepuluh), s::jawaban(400, R"({"error":"x"})"),
+                    s::jawaban(200, tabel)},
+                   {teratas, teratas, mulai_50, "GET /skor_kuis.json "}},
          }) {
         SCOPED_TRACE(k.nama);
         server_tertahan naskah(k.naskah);

@@ -125,7 +125,7 @@ TEST_F(simpan_skor_test, a_name_from_the_history_keeps_its_best_score_and_the_ch
         if (*k.tersimpan != '\0') {
             taruh("skor_kuis/Ani", k.tersimpan);
         } else {
-            ASSERT_EQ(testing::http(server->port(), "DELETE", "/skor_kuis/Ani.json").status, 200);
+            hapus("skor_kuis/Ani");
         }
         buka(k.skor);
         simpan("Ani");

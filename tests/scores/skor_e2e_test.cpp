@@ -30,8 +30,8 @@ constexpr const char* pesan_dipakai =
 constexpr const char* pesan_gagal =
     "Gagal menyimpan skor\npastikan anda memiliki koneksi internet untuk menyimpan skor";
 
-// kenal-rupiah-skor on a port of its own, with its database in `db`; given a log file, it writes its
-// access log there, after the extra arguments.
+// kenal-rupiah-skor on a port of its own, with its database in `db` and its database secret beside it;
+// given a log file, it writes its access log there, after the extra arguments.
 class server_skor {
   public:
     explicit server_skor(const std::string& db, const std::string& log = "",
@@ -45,16 +45,22 @@ class server_skor {
         }
         alamat_ = baris.substr(awal.size());
         port_ = std::stoi(alamat_.substr(alamat_.rfind(':') + 1));
+        std::ifstream(db + ".secret") >> rahasia_;
     }
     const std::string& alamat() const { return alamat_; }
     int port() const { return port_; }
     std::string get(const std::string& target) const { return http(port_, "GET", target).body; }
+    // A PUT with the database secret, as a teacher fills a table the rules let no game write whole.
+    int tulis_dengan_rahasia(const std::string& target, const std::string& isi) const {
+        return http(port_, "PUT", target + "?auth=" + rahasia_, isi).status;
+    }
     void hentikan() { proses_.hentikan(); }
 
   private:
     static std::vector<std::string> argumen(const std::string& db, const std::string& log,
                                             const std::vector<std::string>& tambahan) {
-        std::vector<std::string> a{folder_bin + "/kenal-rupiah-skor", "--db", db};
+        std::vector<std::string> a{folder_bin + "/kenal-rupiah-skor", "--db", db, "--secret-file",
+                                   db + ".secret"};
         if (log.empty()) {
             a.push_back("--quiet");
         }
@@ -63,6 +69,7 @@ class server_skor {
     }
     proses proses_;
     std::string alamat_;
+    std::string rahasia_;
     int port_ = 0;
 };
 
@@ -92,6 +99,7 @@ class permainan : public percakapan {
     // A quiz with one right answer (5 points) and then five lives lost: the final screen.
     void selesaikan_kuis() {
         lakukan("load kuis");
+        lewati_cara_bermain("Canvas");
         const std::string kunci = nilai("get @kuis kuis kunci_jawaban").get<std::string>();
         for (const char* h : {"A", "B", "C", "D"}) {
             if (teks(std::string("Canvas/kuis/") + h + "/label") == kunci) {
@@ -207,7 +215,7 @@ TEST(skor_e2e, without_an_address_the_game_keeps_its_scores_on_a_server_of_its_o
             tabel += (i ? "," : "") + ("\"" + nama + "\":{\"userName\":\"" + nama + "\",\"userScore\":") +
                      std::to_string((i * 11) % 25 * 4) + "}";
         }
-        ASSERT_EQ(http(server.port(), "PUT", "/skor_tukar_uang.json", tabel + "}").status, 200);
+        ASSERT_EQ(server.tulis_dengan_rahasia("/skor_tukar_uang.json", tabel + "}"), 200);
     }
     permainan game(data.path().string());
     game.lakukan("load nilai_tertinggi");
@@ -273,13 +281,17 @@ TEST(skor_e2e, the_panel_reads_ten_records_by_the_index_falls_back_without_it_an
     const std::string teratas = "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&limitToLast=10";
     const std::string mulai_30 =
         "GET /skor_kuis.json?orderBy=%22userScore%22&endAt=2147483647&startAt=30&limitToFirst=10";
+    // The first request is the panel's stream of the same query; the reads follow its first value, or
+    // its refusal.
     for (const kasus& k :
-         {kasus{"packaged rules", {}, {teratas + " 200", mulai_30 + " 200"}},
-          kasus{"no index", {"--rules", aturan.string()}, {teratas + " 400", "GET /skor_kuis.json 200"}}}) {
+         {kasus{"packaged rules", {}, {teratas + " 200", teratas + " 200", mulai_30 + " 200"}},
+          kasus{"no index",
+                {"--rules", aturan.string()},
+                {teratas + " 400", teratas + " 400", "GET /skor_kuis.json 200"}}}) {
         SCOPED_TRACE(k.nama);
         const std::filesystem::path log = data.path() / (std::string(k.nama) + ".log");
         server_skor server((data.path() / (std::string(k.nama) + ".db")).string(), log.string(), k.tambahan);
-        ASSERT_EQ(http(server.port(), "PUT", "/skor_kuis.json", tabel).status, 200);
+        ASSERT_EQ(server.tulis_dengan_rahasia("/skor_kuis.json", tabel), 200);
         permainan game(data.path().string(), {"--score-url", server.alamat()});
         game.lakukan("load nilai_tertinggi");
         game.lakukan("settle");
@@ -312,6 +324,38 @@ TEST(skor_e2e, the_panel_reads_ten_records_by_the_index_falls_back_without_it_an
     EXPECT_FALSE(game.aktif(simpan + "/berhasil"));
     EXPECT_EQ(server.get("/skor_kuis/Budi.json"), R"({"userName":"Budi","userScore":140})");
     EXPECT_EQ(game.selesai(), 0);
+}
+
+TEST(skor_e2e, an_open_panel_shows_the_score_a_classmate_saves_on_another_computer_without_a_tap) {
+    temp_folder data;
+    temp_folder data_teman;
+    server_skor server((data.path() / "kelas.db").string());
+    for (auto [nama, skor] : {std::pair{"Ani", 50}, {"Budi", 3}}) {
+        ASSERT_EQ(
+            http(server.port(), "PUT", std::string("/skor_kuis/") + nama + ".json",
+                 std::string(R"({"userName":")") + nama + R"(","userScore":)" + std::to_string(skor) + "}")
+                .status,
+            200);
+    }
+    permainan papan(data.path().string(), {"--score-url", server.alamat()});
+    papan.lakukan("load nilai_tertinggi");
+    papan.lakukan("settle");
+    EXPECT_EQ(papan.nilai("get Canvas/papan/kuis get_highscore users"), (nlohmann::json{"Ani", "Budi"}));
+
+    // A second game, another process, plays the quiz and saves 5 points.
+    {
+        permainan teman(data_teman.path().string(), {"--score-url", server.alamat()});
+        teman.selesaikan_kuis();
+        teman.simpan_nama("Citra");
+        EXPECT_EQ(teman.selesai(), 0);
+    }
+    // The open panel hears of it and loads its rows again by itself.
+    papan.lakukan("await");
+    EXPECT_EQ(papan.nilai("get Canvas/papan/kuis get_highscore users"),
+              (nlohmann::json{"Ani", "Citra", "Budi"}));
+    EXPECT_EQ(papan.nilai("get Canvas/papan/kuis get_highscore scores"), (nlohmann::json{50, 5, 3}));
+    EXPECT_EQ(papan.teks("Canvas/papan/kuis/daftar/isi/baris(Clone)/nama"), "Citra");
+    EXPECT_EQ(papan.selesai(), 0);
 }
 
 TEST(skor_e2e, a_server_that_never_answers_gives_the_time_out_messages_after_ten_seconds) {

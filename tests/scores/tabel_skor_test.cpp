@@ -188,8 +188,8 @@ TEST(tabel_skor, every_game_table_of_the_scenes_has_a_user_score_index_in_the_pa
     }
     // The three games at least; a table added with a new game is checked as well.
     ASSERT_GE(tabel.size(), 3u);
-    const nlohmann::json aturan =
-        nlohmann::json::parse(std::ifstream(std::string(KR_SOURCE_DIR) + "/server/rules.json"))["rules"];
+    const nlohmann::json aturan = nlohmann::json::parse(
+        std::ifstream(std::string(KR_SOURCE_DIR) + "/server/rules.json"), nullptr, true, true)["rules"];
     for (const std::string& t : tabel) {
         EXPECT_EQ(aturan[t][".indexOn"], nlohmann::json::array({"userScore"})) << t;
     }

@@ -1,6 +1,7 @@
 // The rules of docs/score-server.md, one table of requests and answers for each, against the real
 // kenal-rupiah-skor program over real HTTP. The rows of a table run in order on one server, so a row may
 // rely on what the rows before it wrote.
+#include "tests/server/open_rules.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
 #include "tests/support/temp_folder.h"
@@ -43,7 +44,8 @@ std::string request(const std::string& method, const std::string& target, const 
 
 class conformance_test : public ::testing::Test {
   protected:
-    void SetUp() override { start({}); }
+    // The REST interface is judged with every location open; the security rules have a suite of their own.
+    void SetUp() override { start({"--rules", kr::testing::open_rules_file}); }
 
     void start(std::vector<std::string> extra) {
         std::vector<std::string> args = {"--db", (folder_.path() / "skor.db").string(), "--quiet"};
@@ -268,7 +270,8 @@ TEST_F(conformance_test, the_rules_file_says_which_children_are_indexed) {
     const std::filesystem::path rules = folder_.path() / "rules.json";
     {
         std::ofstream file(rules);
-        file << R"({"rules": {"kelas": {"murid": {".indexOn": ["umur", "alamat/kota"]}}, ".read": true}})";
+        file << R"({"rules": {"kelas": {"murid": {".indexOn": ["umur", "alamat/kota"]}}, ".read": true,
+                            ".write": true}})";
     }
     start({"--rules", rules.string()});
     run({

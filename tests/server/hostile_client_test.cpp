@@ -1,5 +1,6 @@
 // The real kenal-rupiah-skor program against clients that flood, trickle, smuggle and pipeline. After each
 // case the server must still serve a normal client and its resident memory must stay bounded.
+#include "tests/server/open_rules.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
 #include "tests/support/temp_folder.h"
@@ -34,7 +35,8 @@ constexpr long memory_bound_kib = 64 * 1024;
 class hostile_client_test : public ::testing::Test {
   protected:
     void start(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--db", (folder_.path() / "skor.db").string(), "--quiet"};
+        std::vector<std::string> args = {"--db", (folder_.path() / "skor.db").string(), "--quiet", "--rules",
+                                         kr::testing::open_rules_file};
         args.insert(args.end(), extra.begin(), extra.end());
         server_ = std::make_unique<server_process>(args, folder_.path() / "err.txt");
         port_ = server_->port();

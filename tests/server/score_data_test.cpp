@@ -2,6 +2,7 @@
 // cannot use: over HTTP, on real SQLite files.
 #include "server/score_server.h"
 
+#include "tests/server/open_rules.h"
 #include "tests/server/raw_http.h"
 #include "tests/support/temp_folder.h"
 
@@ -46,6 +47,7 @@ score_server::settings server_settings(const std::filesystem::path& db) {
     score_server::settings config;
     config.db_path = db.string();
     config.log = score_server::access_log::off;
+    config.rules = kr::testing::open_rules_text();
     return config;
 }
 

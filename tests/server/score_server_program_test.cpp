@@ -1,4 +1,5 @@
 // The real kenal-rupiah-skor program, started as a process of its own.
+#include "tests/server/open_rules.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
 #include "tests/support/temp_folder.h"
@@ -32,7 +33,9 @@ class score_program_test : public ::testing::Test {
 
 TEST_F(score_program_test, announces_its_address_serves_logs_and_stops_on_signals) {
     for (int sig : {SIGTERM, SIGINT}) {
-        server_process server({"--db", db(), "--listen", "127.0.0.1:0"}, log_file("err.txt"));
+        server_process server(
+            {"--db", db(), "--rules", kr::testing::open_rules_file, "--listen", "127.0.0.1:0"},
+            log_file("err.txt"));
         int port = server.port();
         ASSERT_GT(port, 0);
         EXPECT_EQ(http(port, "PUT", "/skor/Budi.json", R"({"userName":"Budi","userScore":1})").status, 200);
@@ -67,7 +70,9 @@ TEST_F(score_program_test, help_and_bad_arguments) {
 }
 
 TEST_F(score_program_test, max_body_is_a_setting) {
-    server_process server({"--db", db(), "--max-body", "40", "--quiet"}, log_file("err.txt"));
+    server_process server(
+        {"--db", db(), "--rules", kr::testing::open_rules_file, "--max-body", "40", "--quiet"},
+        log_file("err.txt"));
     int port = server.port();
     ASSERT_GT(port, 0);
     EXPECT_EQ(http(port, "PUT", "/skor/Budi.json", R"({"userName":"Budi","userScore":120})").status, 200);
@@ -77,7 +82,8 @@ TEST_F(score_program_test, max_body_is_a_setting) {
 }
 
 TEST_F(score_program_test, stores_numbers_as_the_nearest_double_in_their_shortest_form) {
-    server_process server({"--db", db(), "--quiet"}, log_file("err.txt"));
+    server_process server({"--db", db(), "--rules", kr::testing::open_rules_file, "--quiet"},
+                          log_file("err.txt"));
     int port = server.port();
     ASSERT_GT(port, 0);
     struct stored_number {
@@ -102,7 +108,8 @@ TEST_F(score_program_test, stores_numbers_as_the_nearest_double_in_their_shortes
 TEST_F(score_program_test, every_answered_write_survives_a_kill) {
     std::vector<std::string> answered;
     {
-        server_process server({"--db", db(), "--quiet"}, log_file("err.txt"));
+        server_process server({"--db", db(), "--rules", kr::testing::open_rules_file, "--quiet"},
+                              log_file("err.txt"));
         int port = server.port();
         ASSERT_GT(port, 0);
         std::atomic<bool> go{true};
@@ -143,7 +150,8 @@ TEST_F(score_program_test, every_answered_write_survives_a_kill) {
     }
     ASSERT_GE(answered.size(), 400u);
 
-    server_process again({"--db", db(), "--quiet"}, log_file("err2.txt"));
+    server_process again({"--db", db(), "--rules", kr::testing::open_rules_file, "--quiet"},
+                         log_file("err2.txt"));
     int port = again.port();
     ASSERT_GT(port, 0);
     std::string table = http(port, "GET", "/skor.json").body;
@@ -184,7 +192,9 @@ TEST_F(score_program_test, refuses_to_start_on_a_locked_or_foreign_database) {
 }
 
 TEST_F(score_program_test, a_write_lock_held_elsewhere_gives_503_and_loses_nothing) {
-    server_process server({"--db", db(), "--busy-timeout", "300", "--quiet"}, log_file("err.txt"));
+    server_process server(
+        {"--db", db(), "--rules", kr::testing::open_rules_file, "--busy-timeout", "300", "--quiet"},
+        log_file("err.txt"));
     int port = server.port();
     ASSERT_GT(port, 0);
     ASSERT_EQ(http(port, "PUT", "/skor/Budi.json", R"({"userName":"Budi","userScore":120})").status, 200);

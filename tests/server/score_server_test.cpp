@@ -1,5 +1,6 @@
 #include "server/score_server.h"
 
+#include "tests/server/open_rules.h"
 #include "tests/server/raw_http.h"
 #include "tests/support/temp_folder.h"
 
@@ -31,6 +32,7 @@ class score_server_test : public ::testing::Test {
         config.log = score_server::access_log::off;
         config.read_timeout = std::chrono::milliseconds(1000);
         config.max_body_bytes = max_body;
+        config.rules = kr::testing::open_rules_text();
         server_ = std::make_unique<score_server>(config);
         ASSERT_TRUE(server_->start()) << server_->error();
         port_ = server_->port();

@@ -35,6 +35,13 @@ class percakapan {
     void lakukan(const std::string& perintah) { EXPECT_EQ(tanya(perintah), "ok") << perintah; }
     std::string teks(const std::string& jalur) { return nilai("text " + jalur).get<std::string>(); }
     bool aktif(const std::string& jalur) { return nilai("active " + jalur).get<bool>(); }
+    // A game's first opening shows how to play (under the scene's root object `akar`); the child starts
+    // from there with "Mulai". Later openings go straight to the game.
+    void lewati_cara_bermain(const std::string& akar) {
+        if (aktif(akar + "/cara_bermain")) {
+            lakukan("tap " + akar + "/cara_bermain/panel/mulai");
+        }
+    }
     // Ends the script and returns the exit status, with what was left on the outputs.
     int selesai(std::string* sisa_keluaran = nullptr, std::string* sisa_galat = nullptr) {
         return proses_.tunggu_selesai(sisa_keluaran, sisa_galat);

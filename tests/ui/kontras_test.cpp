@@ -4,6 +4,7 @@
 // own colour is found and judged.
 #include "app/game.h"
 #include "app/options.h"
+#include "core/kunci_setelan.h"
 #include "platform/controls/label.h"
 #include "platform/controls/text_markup.h"
 #include "platform/render/offscreen.h"
@@ -132,8 +133,16 @@ std::vector<object*> pages_in_place_of(scene_runtime& rt, const std::vector<obje
 
 TEST(kontras, every_text_of_every_scene_and_panel_stands_out_from_what_it_is_drawn_on) {
     temp_folder data;
-    // The first-run panel is judged as a panel of its own, not left over the menu.
-    settings_store(data.path()).write_int("informasi_awal", 1);
+    // The first-run panel and the games' how-to-play panels are judged as panels of their own, not left
+    // over what they cover.
+    {
+        settings_store store(data.path());
+        for (const std::string_view panel :
+             {kunci_setelan::informasi_awal, kunci_setelan::cara_bermain_kuis,
+              kunci_setelan::cara_bermain_tukar_uang, kunci_setelan::cara_bermain_belanja}) {
+            store.write_int(panel, 1);
+        }
+    }
     options o;
     o.headless = true;
     o.seed = 1;

@@ -57,6 +57,7 @@ money() {
 }
 
 ask "load tukar_uang"
+ask "tap Canvas/cara_bermain/panel/mulai"
 for question in 1 2 3; do
     read_key
     solve

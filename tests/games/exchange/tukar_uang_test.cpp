@@ -4,6 +4,7 @@
 #include "app/register_components.h"
 #include "core/rupiah.h"
 #include "games/exchange/drag_uang.h"
+#include "platform/controls/button.h"
 #include "platform/controls/graphic.h"
 #include "platform/device/random_source.h"
 #include "platform/scene/registry.h"
@@ -52,6 +53,8 @@ class meja_tukar : public ::testing::Test {
         rt.set_screen_size(lebar, tinggi);
         rt.load_scene_now("tukar_uang");
         step();
+        // The first opening shows how to play; the player starts from there.
+        invoke(at("Canvas/cara_bermain/panel/mulai").get<button>()->on_click);
     }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {

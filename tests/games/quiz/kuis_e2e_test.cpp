@@ -69,6 +69,8 @@ class main_kuis : public ::testing::Test {
 
 TEST_F(main_kuis, a_whole_game_from_the_first_question_to_the_final_screen) {
     game_.lakukan("load kuis");
+    EXPECT_TRUE(game_.aktif("Canvas/cara_bermain")) << "a first quiz shows how to play";
+    game_.lakukan("tap Canvas/cara_bermain/panel/mulai");
     // Every field of the quiz reads under its own name, as the first question left it.
     auto field = [&](const std::string& nama) { return game_.nilai("get @kuis kuis " + nama); };
     EXPECT_TRUE(field("data_soal").get<std::string>().starts_with("Uang negara Indonesia"));

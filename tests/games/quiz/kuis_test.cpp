@@ -34,6 +34,8 @@ class adegan_kuis {
         runtime_->services().assets = &assets_;
         runtime_->load_scene_now("kuis");
         tunggu_frame(1);
+        // The first opening shows how to play; the player starts from there.
+        invoke(obj("Canvas/cara_bermain/panel/mulai").get<button>()->on_click);
     }
 
     scene_runtime& rt() { return *runtime_; }

@@ -1,4 +1,4 @@
-// The advertising SDK stand-in over a real scene runtime: loads after their delay, events only in the
+// The advertising SDK stand-in over a real scene runtime: loads after their delay, answers only in the
 // frame step, what each ad draws and where, and the presses its pictures take.
 #include "platform/ads/ad_pictures.h"
 #include "platform/ads/ad_sdk.h"
@@ -17,6 +17,34 @@
 namespace kr::testing {
 namespace {
 
+std::string news_name(const ad_news& n) {
+    switch (n.what) {
+    case ad_happening::opening:
+        return "opening";
+    case ad_happening::started:
+        return "started";
+    case ad_happening::rewarded:
+        return "rewarded " + n.reward.type + " " + std::to_string(static_cast<int>(n.reward.amount));
+    case ad_happening::left_application:
+        return "left";
+    case ad_happening::closed:
+        return "closed";
+    }
+    return "?";
+}
+
+routine record_news(ad_unit& ad, std::vector<std::string>& out) {
+    for (;;) {
+        const ad_news news = co_await ad.next_news();
+        out.push_back(news_name(news));
+    }
+}
+
+routine record_load(answer<ad_load_result> load, std::vector<std::string>& out) {
+    const ad_load_result r = co_await load;
+    out.push_back(r.ok ? "loaded" : "failed " + r.error);
+}
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -33,13 +61,11 @@ class ad_sdk_fixture : public scene_fixture {
         take_log();
     }
 
-    // Records every event of an ad as "name", in the order they were raised.
-    void listen(ad_unit& ad) {
-        ad.on_loaded.subscribe([this] { events.push_back("loaded"); });
-        ad.on_failed_to_load.subscribe([this](const std::string& m) { events.push_back("failed " + m); });
-        ad.on_opening.subscribe([this] { events.push_back("opening"); });
-        ad.on_closed.subscribe([this] { events.push_back("closed"); });
-        ad.on_left_application.subscribe([this] { events.push_back("left"); });
+    // Records every piece of news of an ad as its name, in the order they come, from a routine that
+    // awaits them; and the outcome of a load as "loaded" or "failed MESSAGE".
+    void listen(ad_unit& ad) { rt.routines().start(record_news(ad, events), nullptr); }
+    void listen(answer<ad_load_result> load) {
+        rt.routines().start(record_load(std::move(load), events), nullptr);
     }
     void tap(std::string_view path) {
         const auto r = rt.screen_rect(at(path));
@@ -71,10 +97,10 @@ class ad_sdk_fixture : public scene_fixture {
     std::vector<std::string> events;
 };
 
-TEST_F(ad_sdk_fixture, a_load_ends_after_its_delay_and_its_event_comes_in_the_frame_step) {
+TEST_F(ad_sdk_fixture, a_load_ends_after_its_delay_and_its_answer_comes_in_the_frame_step) {
     auto interstitial = sdk.create_interstitial("unit-i");
     listen(*interstitial);
-    interstitial->load(ad_request_builder().add_keyword("kids").build());
+    listen(interstitial->load(ad_request_builder().add_keyword("kids").build()));
     EXPECT_TRUE(interstitial->loading());
     EXPECT_FALSE(interstitial->is_loaded());
     wait_seconds(ad_sdk::load_seconds - 0.1);
@@ -87,7 +113,7 @@ TEST_F(ad_sdk_fixture, a_load_ends_after_its_delay_and_its_event_comes_in_the_fr
     EXPECT_EQ(sdk.loads()[0].unit_id, "unit-i");
     EXPECT_THAT(sdk.loads()[0].request.keywords, ElementsAre("kids"));
 
-    // A show raises nothing from inside the call: the opening comes with the next frame step.
+    // A show tells nothing from inside the call: the opening comes with the next frame step.
     interstitial->show();
     EXPECT_THAT(events, ElementsAre("loaded"));
     EXPECT_FALSE(interstitial->is_loaded());
@@ -104,22 +130,53 @@ TEST(ad_sdk_failing, every_load_fails_with_a_message_and_nothing_loads) {
     rt.add_poller([&] { sdk.deliver(); });
     std::vector<std::string> seen;
     rewarded_video_ad& video = sdk.rewarded_video();
-    video.on_failed_to_load.subscribe([&](const std::string& m) { seen.push_back(m); });
-    video.load({}, "unit-v");
+    rt.routines().start(record_load(video.load({}, "unit-v"), seen), nullptr);
     for (int i = 0; i < 60; ++i) {
         rt.step_frame(1.0 / 60.0);
     }
-    EXPECT_THAT(seen, ElementsAre(ad_sdk::failure_message));
+    EXPECT_THAT(seen, ElementsAre(std::string("failed ") + ad_sdk::failure_message));
     EXPECT_FALSE(video.is_loaded());
     video.show();
     EXPECT_EQ(rt.find_path("sdk_iklan/rewarded_video"), nullptr);
 }
 
-TEST_F(ad_sdk_fixture, a_banner_shows_once_loaded_and_shown_and_a_destroyed_one_raises_nothing_more) {
+TEST_F(ad_sdk_fixture, every_load_asked_for_before_the_outcome_gets_it_and_a_dropped_one_is_forgotten) {
+    auto interstitial = sdk.create_interstitial("unit-i");
+    listen(interstitial->load({}));
+    wait_seconds(ad_sdk::load_seconds / 2);
+    listen(interstitial->load({}));
+    {
+        // Dropped at once: the ad forgets it, and the outcome has nowhere else to go.
+        answer<ad_load_result> dropped = interstitial->load({});
+    }
+    wait_seconds(ad_sdk::load_seconds - frame);
+    EXPECT_THAT(events, IsEmpty()) << "the second load started the delay again";
+    step();
+    EXPECT_THAT(events, ElementsAre("loaded", "loaded"));
+    EXPECT_EQ(sdk.loads().size(), 3u);
+}
+
+TEST_F(ad_sdk_fixture, news_nobody_waits_for_is_kept_in_order_up_to_a_few_pieces) {
+    auto banner = sdk.create_banner("unit-b", standard_banner, ad_position::top);
+    banner->load({});
+    banner->show();
+    wait_seconds(ad_sdk::load_seconds);
+    for (std::size_t i = 0; i < ad_unit::news_kept; ++i) {
+        tap("sdk_iklan/banner");
+    }
+    listen(*banner);
+    ASSERT_EQ(events.size(), ad_unit::news_kept);
+    EXPECT_EQ(events.front(), "left") << "the oldest went first";
+    EXPECT_EQ(events.back(), "closed");
+    tap("sdk_iklan/banner");
+    EXPECT_EQ(events.size(), ad_unit::news_kept + 3) << "the routine that waits now gets it as it comes";
+}
+
+TEST_F(ad_sdk_fixture, a_banner_shows_once_loaded_and_shown_and_a_destroyed_one_answers_nothing_more) {
     auto banner = sdk.create_banner("unit-b", standard_banner, ad_position::bottom);
     listen(*banner);
     banner->show();
-    banner->load({});
+    listen(banner->load({}));
     step();
     EXPECT_FALSE(banner->visible());
     wait_seconds(ad_sdk::load_seconds);
@@ -133,7 +190,7 @@ TEST_F(ad_sdk_fixture, a_banner_shows_once_loaded_and_shown_and_a_destroyed_one_
     banner->show();
     EXPECT_TRUE(shown("sdk_iklan/banner"));
 
-    banner->load({});
+    listen(banner->load({}));
     banner->destroy();
     EXPECT_FALSE(shown("sdk_iklan/banner"));
     wait_seconds(1.0);
@@ -208,7 +265,7 @@ TEST_F(ad_sdk_fixture, an_interstitial_covers_the_screen_until_its_close_button_
     interstitial->show();
     step();
     EXPECT_EQ(rt.find_path("sdk_iklan/interstitial"), nullptr) << "shown before it loaded";
-    interstitial->load({});
+    listen(interstitial->load({}));
     wait_seconds(ad_sdk::load_seconds);
     interstitial->show();
     step();
@@ -242,25 +299,29 @@ TEST_F(ad_sdk_fixture, an_interstitial_covers_the_screen_until_its_close_button_
     EXPECT_FALSE(interstitial->showing()) << "a shown interstitial has to load again";
 }
 
-TEST_F(ad_sdk_fixture, a_handler_may_call_the_ad_again_from_its_event) {
+routine show_when_loaded(std::shared_ptr<interstitial_ad> ad, std::vector<std::string>& out) {
+    const ad_load_result loaded = co_await ad->load({});
+    if (loaded.ok) {
+        ad->show();
+        const ad_news news = co_await ad->next_news();
+        out.push_back(news_name(news));
+    }
+}
+
+TEST_F(ad_sdk_fixture, a_routine_may_call_the_ad_again_as_soon_as_its_answer_comes) {
     auto interstitial = sdk.create_interstitial("unit-i");
-    interstitial->on_loaded.subscribe([&] { interstitial->show(); });
-    interstitial->on_opening.subscribe([&] { events.push_back("opening"); });
-    interstitial->load({});
+    rt.routines().start(show_when_loaded(interstitial, events), nullptr);
     wait_seconds(ad_sdk::load_seconds);
     EXPECT_TRUE(interstitial->showing());
-    EXPECT_THAT(events, ElementsAre("opening")) << "an event raised by a handler comes in the same step";
+    EXPECT_THAT(events, ElementsAre("opening"))
+        << "news made by a routine on an answer comes in the same step";
 }
 
 class video_fixture : public ad_sdk_fixture {
   protected:
     video_fixture() {
         listen(video);
-        video.on_started.subscribe([this] { events.push_back("started"); });
-        video.on_rewarded.subscribe([this](const ad_reward& r) {
-            events.push_back("rewarded " + r.type + " " + std::to_string(static_cast<int>(r.amount)));
-        });
-        video.load({}, "unit-v");
+        listen(video.load({}, "unit-v"));
         wait_seconds(ad_sdk::load_seconds);
         events.clear();
         video.show();

@@ -105,17 +105,27 @@ TEST_F(mixer_audio_test, a_stream_is_pulled_from_the_mixers_thread_until_stopped
     const auto stream = std::make_shared<counting_stream>();
     const auto v = audio->play_stream(stream, 0.5f);
     ASSERT_NE(v, 0u);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (stream->pulled == 0 && std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_GT(stream->pulled, 0u);
+    // Waits, within a generous bound, until the stream has been pulled more than `frames`.
+    auto pulled_past = [](const counting_stream& s, std::size_t frames) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (s.pulled <= frames && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return s.pulled > frames;
+    };
+    ASSERT_TRUE(pulled_past(*stream, 0));
     EXPECT_TRUE(audio->is_playing(v));
     audio->set_volume(v, 0.0f);
     audio->stop(v);
     EXPECT_FALSE(audio->is_playing(v));
     const std::size_t after_stop = stream->pulled;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Two more buffers filled by the mixer's thread, seen by a second stream: the stopped one was not in
+    // them.
+    const auto witness = std::make_shared<counting_stream>();
+    const auto w = audio->play_stream(witness, 0.0f);
+    ASSERT_TRUE(pulled_past(*witness, 0));
+    ASSERT_TRUE(pulled_past(*witness, witness->pulled));
+    audio->stop(w);
     EXPECT_EQ(stream->pulled, after_stop);
     EXPECT_EQ(stream.use_count(), 1);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,49 @@ std::vector<std::string> whole_members(const std::string& text) {
     return members;
 }
 
+// What read_json_fields handed over, one "key:" per member followed by each name's value as compact JSON
+// or "-" where it had none, since it last said to start over.
+members_read read_fields(const std::string& text, std::span<const std::string_view> names,
+                         std::size_t max_depth = 512) {
+    members_read read;
+    read.error = "not cleared";
+    read.ok = read_json_fields(
+        text, names,
+        [&](std::string_view key, std::span<const std::optional<json_view>> found) {
+            std::string line = std::string(key) + ":";
+            for (const std::optional<json_view>& value : found) {
+                line += " " + (value ? to_json(*value) : "-");
+            }
+            read.members.push_back(line);
+        },
+        [&] {
+            read.members.clear();
+            ++read.restarts;
+        },
+        &read.error, max_depth);
+    return read;
+}
+
+// The same from the whole document: each member's value asked for each name.
+std::vector<std::string> whole_fields(const std::string& text, std::span<const std::string_view> names) {
+    json_read_result whole = read_json(text);
+    EXPECT_TRUE(whole.ok()) << whole.error();
+    const json_view root = whole.document().root();
+    std::vector<std::string> members;
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        const json_member m = root.is_object() ? root.member(i) : json_member{{}, root.at(i)};
+        std::string line = std::string(m.key) + ":";
+        for (std::string_view name : names) {
+            const std::optional<json_view> value = m.value.find(name);
+            line += " " + (value ? to_json(*value) : "-");
+        }
+        members.push_back(line);
+    }
+    return members;
+}
+
+constexpr std::string_view record_names[] = {"userName", "userScore", "b", "x"};
+
 struct members_case {
     std::string text;
     std::vector<std::string> members;
@@ -79,7 +124,15 @@ TEST(json_members, hands_members_and_elements_in_document_order_with_nested_valu
         EXPECT_TRUE(read.ok) << c.text << ": " << read.error;
         EXPECT_EQ(read.error, "") << c.text;
         EXPECT_EQ(read.members, c.members) << c.text;
+        // Only some members of each value, the last of a repeated name, an escaped name found as well.
+        members_read fields = read_fields(c.text, record_names);
+        EXPECT_TRUE(fields.ok) << c.text << ": " << fields.error;
+        EXPECT_EQ(fields.error, "") << c.text;
+        EXPECT_EQ(fields.members, whole_fields(c.text, record_names)) << c.text;
     }
+    const std::string_view name[] = {"name"};
+    EXPECT_EQ(read_fields(R"({"a":{"n\u0061me":[1,{"b":2}],"name":{"c":3}},"b":{"nam":1}})", name).members,
+              (std::vector<std::string>{R"(a: {"c":3})", "b: -"}));
 }
 
 TEST(json_members, a_large_table_gives_what_the_whole_document_holds_member_for_member) {
@@ -109,6 +162,8 @@ TEST(json_members, a_large_table_gives_what_the_whole_document_holds_member_for_
         ASSERT_TRUE(read.ok) << read.error;
         ASSERT_EQ(read.members.size(), 20000u);
         EXPECT_EQ(read.members, expected) << (as_array ? "array" : "object");
+        EXPECT_EQ(read_fields(body, record_names).members, whole_fields(body, record_names))
+            << (as_array ? "array" : "object");
     }
 }
 
@@ -147,6 +202,9 @@ TEST(json_members, a_name_given_twice_makes_the_reader_start_over_and_hand_the_l
             EXPECT_EQ(read.members, whole_members(text)) << order.what << " " << repeat_of;
             EXPECT_EQ(read.members.size(), 3000u) << order.what << " " << repeat_of;
             EXPECT_EQ(read.restarts, repeat_of < 0 ? 0 : 1) << order.what << " " << repeat_of;
+            members_read fields = read_fields(text, record_names);
+            EXPECT_EQ(fields.members, whole_fields(text, record_names)) << order.what << " " << repeat_of;
+            EXPECT_EQ(fields.restarts, read.restarts) << order.what << " " << repeat_of;
             // Cut before its end, it is refused before any repeat is looked for.
             const std::string cut = text.substr(0, text.size() - 1);
             members_read cut_read = read_members(cut);
@@ -221,6 +279,20 @@ TEST(json_members, reports_garbage_and_truncated_text_with_read_json_message_and
         EXPECT_EQ(read.error.rfind("invalid JSON: ", 0), 0u) << c.text << ": " << read.error;
         EXPECT_EQ(read.members, c.before) << c.text;
         EXPECT_EQ(read.restarts, 0) << c.text;
+        // The same refusal when only some members are kept, after as many members.
+        members_read fields = read_fields(c.text, record_names);
+        EXPECT_FALSE(fields.ok) << c.text;
+        EXPECT_EQ(fields.error, read.error) << c.text;
+        EXPECT_EQ(fields.members.size(), c.before.size()) << c.text;
+        EXPECT_EQ(fields.restarts, 0) << c.text;
+    }
+    // A value not asked for is read and checked all the same.
+    for (const char* text : {R"({"a":{"userName":"x","other":tru}})", R"({"a":{"userName":"x","o":[1,}})",
+                             R"([{"other":"\q"}])", R"({"a":{"b\q":1}})"}) {
+        members_read fields = read_fields(text, record_names);
+        EXPECT_FALSE(fields.ok) << text;
+        EXPECT_EQ(fields.error, read_json(text).error()) << text;
+        EXPECT_TRUE(fields.members.empty()) << text;
     }
 }
 
@@ -230,6 +302,7 @@ TEST(json_members, a_top_level_value_that_is_no_object_or_array_is_refused) {
         EXPECT_FALSE(read.ok) << text;
         EXPECT_EQ(read.error, "JSON value is not an object or an array") << text;
         EXPECT_TRUE(read.members.empty()) << text;
+        EXPECT_EQ(read_fields(text, record_names).error, read.error) << text;
     }
 }
 
@@ -242,6 +315,13 @@ TEST(json_members, depth_counts_from_the_top_level_value_as_in_read_json) {
     EXPECT_EQ(shallow.error, read_json(text, 99).error());
     EXPECT_EQ(shallow.members, std::vector<std::string>{"=1"});
     EXPECT_FALSE(read_members("{}", 0).ok);
+    const std::string_view names[] = {"k"};
+    const std::string record = R"({"r":{"k":)" + std::string(98, '[') + std::string(98, ']') + "}}";
+    EXPECT_TRUE(read_fields(record, names, 100).ok);
+    EXPECT_TRUE(read_json(record, 100).ok());
+    members_read deep = read_fields(record, names, 99);
+    EXPECT_FALSE(deep.ok);
+    EXPECT_EQ(deep.error, read_json(record, 99).error());
 }
 
 TEST(json_members, the_error_may_be_left_unread) {

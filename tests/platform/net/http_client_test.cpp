@@ -85,8 +85,8 @@ TEST_F(http_client_test, put_and_get_complete_inside_poll_on_the_main_thread) {
     outcome put;
     client_.put(record_address("Ani S"), R"({"userName":"Ani S","userScore":70})", put.on_done(),
                 put.on_fail());
-    // The answer waits for poll(): nothing runs behind the frame loop's back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The answer waits for poll(): once it has come, still nothing has run behind the frame loop's back.
+    ASSERT_TRUE(client_.wait_for_answer(std::chrono::seconds(20)));
     EXPECT_EQ(put.calls, 0);
     EXPECT_EQ(client_.pending(), 1u);
     ASSERT_TRUE(pump(client_, [&] { return put.calls > 0; }));

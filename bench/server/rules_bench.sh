@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# What the security rules cost, by hand (never a timed test): committed PUTs of one score record (wrk,
+# 32 connections, bench/server/put_table_record.lua) against the same server with the packaged rules and
+# with open rules (".read" and ".write" true at the root: no rule below is ever judged), in alternating
+# rounds in the same run, the server on two cores.
+# Usage: bench/server/rules_bench.sh BUILD_DIR [SECONDS] [ROUNDS]   (a Release build; wrk from Debian)
+set -euo pipefail
+
+build=${1:?usage: rules_bench.sh BUILD_DIR [SECONDS] [ROUNDS]}
+seconds=${2:-10}
+rounds=${3:-3}
+here=$(cd "$(dirname "$0")" && pwd)
+server="$build/kenal-rupiah-skor"
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
+[ -x "$server" ] || { echo "no server at $server" >&2; exit 1; }
+
+# One round: a fresh server with the given rules (none: the packaged ones), wrk against it, its rate.
+round() {
+  rm -f "$work"/skor.db*
+  : > "$work/out.txt"
+  taskset -c 0,1 "$server" --db "$work/skor.db" --quiet "$@" > "$work/out.txt" 2> "$work/err.txt" &
+  pid=$!
+  for _ in $(seq 200); do
+    if [ -s "$work/out.txt" ]; then break; fi
+    sleep 0.02
+  done
+  base=$(sed -n '1s/^listening on //p' "$work/out.txt")
+  [ -n "$base" ] || { cat "$work/err.txt" >&2; exit 1; }
+  out=$(taskset -c 2-7 wrk -t4 -c32 -d"${seconds}s" --latency -s "$here/put_table_record.lua" "$base")
+  # The server's CPU time (user and system, in clock ticks) over the run, for the CPU a request costs.
+  ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  pid=""
+  grep -q 'errors: status 0 ' <<< "$out" || { echo "refused or failed requests:" >&2; echo "$out" >&2; exit 1; }
+  rate=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
+  writes=$(grep -o 'writes: [0-9]*' <<< "$out" | awk '{print $2}')
+  cpu=$(awk -v t="$ticks" -v n="$writes" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.1f", t * 1e6 / hz / n}')
+  echo "$rate $cpu $(grep -o 'p99 [0-9.]* ms' <<< "$out")"
+}
+
+declare -a packaged open packaged_cpu open_cpu
+for r in $(seq "$rounds"); do
+  read -r pr pc pp <<< "$(round)"
+  read -r or oc op <<< "$(round --rules "$here/../../tests/server/open_rules.json")"
+  echo "round $r: packaged rules $pr PUT/s, $pc us CPU a PUT ($pp); open rules $or PUT/s, $oc us CPU a PUT ($op)"
+  packaged+=("$pr"); open+=("$or"); packaged_cpu+=("$pc"); open_cpu+=("$oc")
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+awk -v p="$(median "${packaged[@]}")" -v o="$(median "${open[@]}")" \
+  -v pc="$(median "${packaged_cpu[@]}")" -v oc="$(median "${open_cpu[@]}")" 'BEGIN {
+    printf "median PUT/s: packaged rules %.0f, open rules %.0f (%+.1f %%)\n", p, o, (p / o - 1) * 100
+    printf "median server CPU a PUT: packaged rules %.1f us, open rules %.1f us (%+.1f %%)\n", pc, oc, (pc / oc - 1) * 100
+  }'

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/camera/banknote_camera.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kr {
+
+class banknote_recognizer;
+
+// The game's camera. Nothing of it runs, and OpenCV stays unloaded, until a scene starts it; `none` as the
+// source keeps it off. A camera that cannot be opened, or that goes away, leaves the state not_found with
+// one log line, and is looked for again while the camera is started.
+class camera_service {
+  public:
+    camera_service(std::string source, banknote_recognizer& reports, std::filesystem::path photo_folder);
+    ~camera_service();
+    camera_service(const camera_service&) = delete;
+    camera_service& operator=(const camera_service&) = delete;
+
+    void start(std::vector<camera_reference> references);
+    void stop();
+    camera_state state() const;
+    bool newest_picture(video_picture& into);
+
+  private:
+    std::string source_;
+    banknote_recognizer& reports_;
+    std::filesystem::path photo_folder_;
+    std::unique_ptr<banknote_camera> camera_;
+};
+
+} // namespace kr

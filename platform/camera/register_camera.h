@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kr {
+
+class registry;
+
+void register_camera(registry& types);
+
+} // namespace kr

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "server/security_rules.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kr {
+
+class tree_store;
+struct write_part;
+
+// Who may read and write what, for the requests of the score server: the security rules judged against
+// the store, bypassed by the database secret. auth is the request's auth parameter: the secret, or
+// anything else (nothing included), which is anonymous.
+class access_rules {
+  public:
+    // secret empty: no request bypasses the rules.
+    access_rules(std::unique_ptr<security_rules> rules, std::string secret, tree_store& store);
+    ~access_rules();
+    access_rules(const access_rules&) = delete;
+    access_rules& operator=(const access_rules&) = delete;
+
+    bool can_read(const tree_path& path, std::string_view auth) const;
+    // Whether every part may be written, together, as the rules judge the data they would leave.
+    bool can_write(const std::vector<write_part>& parts, std::string_view auth) const;
+
+  private:
+    bool bypasses(std::string_view auth) const;
+
+    std::unique_ptr<security_rules> rules_;
+    std::string secret_;
+    stored_reader stored_;
+};
+
+} // namespace kr
