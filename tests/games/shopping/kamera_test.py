@@ -38,6 +38,12 @@ class game:
             sys.exit("no answer to: " + command)
         return self.process.stdout.readline().decode().rstrip("\n")
 
+    def open_shop(self):
+        """The shopping scene; a first visit shows how to play, and the child starts from there."""
+        self.ask("load ar_blanja")
+        if self.ask("active Layar/cara_bermain") == "true":
+            self.ask("tap Layar/cara_bermain/panel/mulai")
+
     def paid(self):
         return int("".join(c for c in self.ask("text Layar/blanja/papan_uang/uang") if c.isdigit()) or 0)
 
@@ -110,13 +116,13 @@ def main():
 
     # The bill the seed gives, read once without a camera.
     g = game(program, os.path.join(work, "bill"), "none")
-    g.ask("load ar_blanja")
+    g.open_shop()
     total = int("".join(c for c in g.ask("get Layar/blanja ar_blanja kunci_jawaban") if c.isdigit()))
     g.finish()
     notes = notes_for(total)
 
     g = game(program, os.path.join(work, "pay"), video(work, "bayar", notes, 2.0, 1.2))
-    g.ask("load ar_blanja")
+    g.open_shop()
     amounts = watch(g)
     expected = [sum(notes[:i]) for i in range(len(notes) + 1)]
     check(amounts == expected, "paid %s grew by each banknote of %s once (%s)" % (amounts, notes, expected))
@@ -125,7 +131,7 @@ def main():
     g.finish()
 
     g = game(program, os.path.join(work, "hold"), video(work, "tahan", [5000], 5.0, 1.0))
-    g.ask("load ar_blanja")
+    g.open_shop()
     amounts = watch(g)
     check(amounts == [0, 5000], "a banknote held for 5 s is paid once (%s)" % amounts)
     g.finish()
@@ -136,7 +142,7 @@ def main():
     with open(broken, "wb") as f:
         f.write(b"\xff\xd8 not a photo")
     g = game(program, os.path.join(work, "none"), os.path.join(work, "no-such-camera.avi"))
-    g.ask("load ar_blanja")
+    g.open_shop()
     g.ask("frames 30")
     started = time.monotonic()
     while not g.camera_gone() and time.monotonic() - started < PATIENCE:
