@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace kr {
 
@@ -18,11 +17,6 @@ constexpr int largest_side = 4096;
 // Pixels a frame turns into textures while rasterising ahead (beyond the first picture of the frame): a
 // few milliseconds of copying, so that the frame that shows the screen has time left to draw it.
 constexpr std::size_t upload_budget = 4u << 20;
-
-// Rasterising ahead leaves a core to the game's own frames.
-unsigned worker_threads() {
-    return std::clamp(std::thread::hardware_concurrency(), 2u, 3u) - 1;
-}
 
 std::string file_name(const std::string& name) {
     return std::filesystem::path(name).has_extension() ? name : name + ".svg";
@@ -109,7 +103,7 @@ const raster* image_cache::get(const std::string& name, const picture_part& aske
 }
 
 void image_cache::rasterise_ahead(bool on) {
-    ahead_ = on;
+    ahead_ = on && raster_threads() > 0;
 }
 
 void image_cache::start_frame(std::uint64_t frame) {
@@ -130,7 +124,7 @@ raster* image_cache::make(source& src, const std::string& name, const std::strin
         return keep(src, name, key, rasterise_svg(*src.text, part, texture_format(renderer_)), frame);
     }
     if (!worker_) {
-        worker_ = std::make_unique<raster_worker>(texture_format(renderer_), worker_threads());
+        worker_ = std::make_unique<raster_worker>(texture_format(renderer_), raster_threads());
     }
     auto asked = asked_.find(key);
     if (asked == asked_.end()) {

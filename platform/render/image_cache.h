@@ -38,7 +38,8 @@ class image_cache {
     // whatever draws it (compared, never followed), so that its changes of size are seen.
     const raster* get(const std::string& name, const picture_part& part, std::uint64_t frame,
                       const void* drawer);
-    // Whether pictures are rasterised ahead on other threads (off: in the frame that first draws them).
+    // Whether pictures are rasterised ahead on other threads (off: in the frame that first draws them);
+    // never where there are none (raster_threads()).
     void rasterise_ahead(bool on);
     // Before the first `get` of each frame: what the last frame no longer asked for is forgotten.
     void start_frame(std::uint64_t frame);

@@ -28,6 +28,10 @@ struct rasterised {
 // its own shape). Safe to call on any thread.
 rasterised rasterise_svg(const std::string& svg, const picture_part& part, Uint32 format);
 
+// How many threads rasterise ahead: all but one core, at most two, on the desktop (a core stays with the
+// game's own frames); none in the web game, which has no threads, so its pictures are made in the frame.
+unsigned raster_threads();
+
 // Rasterises pictures on threads of their own, so that the frame that first shows a picture does not wait
 // for it. The main thread asks for a picture by a key, takes it in a later frame once it is made, and
 // forgets what it no longer needs; the threads sleep while nothing is asked.
