@@ -36,8 +36,10 @@
     }
     try {
       const own = new URL("./", location.href).href;
+      // The score API answers in JSON, the root too; its rules may refuse to show the root (401).
       const probe = await fetch(own + ".json?shallow=true", { cache: "no-store" });
-      if (probe.ok && (probe.headers.get("Content-Type") || "").startsWith("application/json")) {
+      const api = probe.ok || probe.status === 401;
+      if (api && (probe.headers.get("Content-Type") || "").startsWith("application/json")) {
         return own;
       }
     } catch (e) {

@@ -117,9 +117,13 @@ async function screenshot(page, name) {
     drawn.wanted.join("x") + "\n");
 }
 
-// A quiz with one right answer (5 points) and then five lives lost: the final screen.
+// A quiz with one right answer (5 points) and then five lives lost: the final screen. The first visit shows
+// how to play, and the child starts from there.
 async function finish_quiz(page) {
   await command(page, "load kuis");
+  if ((await value(page, "active Canvas/cara_bermain")) === true) {
+    await command(page, "tap Canvas/cara_bermain/panel/mulai");
+  }
   await command(page, "wait 1");
   const key = await value(page, "get @kuis kuis kunci_jawaban");
   let answered = false;
