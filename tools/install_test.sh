@@ -117,8 +117,9 @@ out=$(realpath "$out")
 
 # This machine's apt sources, and among them the archive that carries Debian 12 itself.
 sources=()
+# Only files with binary packages: a file of source entries alone (deb-src) is not the new system's.
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -s "$f" ] && grep -qE '^(deb |URIs:)' "$f" && sources+=("$f")
+    [ -s "$f" ] && grep -qE '^deb |^Types:(.*[[:space:]])?deb([[:space:]]|$)' "$f" && sources+=("$f")
 done
 [ "${#sources[@]}" -gt 0 ] || { echo "no apt sources on this machine" >&2; exit 1; }
 mirror=$(awk '
