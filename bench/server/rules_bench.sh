@@ -10,35 +10,16 @@ build=${1:?usage: rules_bench.sh BUILD_DIR [SECONDS] [ROUNDS]}
 seconds=${2:-10}
 rounds=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-server="$build/kenal-rupiah-skor"
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
-[ -x "$server" ] || { echo "no server at $server" >&2; exit 1; }
+source "$here/with_server.sh"
 
 # One round: a fresh server with the given rules (none: the packaged ones), wrk against it, its rate.
 round() {
-  rm -f "$work"/skor.db*
-  : > "$work/out.txt"
-  taskset -c 0,1 "$server" --db "$work/skor.db" --quiet "$@" > "$work/out.txt" 2> "$work/err.txt" &
-  pid=$!
-  for _ in $(seq 200); do
-    if [ -s "$work/out.txt" ]; then break; fi
-    sleep 0.02
-  done
-  base=$(sed -n '1s/^listening on //p' "$work/out.txt")
-  [ -n "$base" ] || { cat "$work/err.txt" >&2; exit 1; }
+  drop_database
+  start_server "$build" "$@"
   out=$(taskset -c 2-7 wrk -t4 -c32 -d"${seconds}s" --latency -s "$here/put_table_record.lua" "$base")
   # The server's CPU time (user and system, in clock ticks) over the run, for the CPU a request costs.
   ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  pid=""
+  stop_server
   grep -q 'errors: status 0 ' <<< "$out" || { echo "refused or failed requests:" >&2; echo "$out" >&2; exit 1; }
   rate=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
   writes=$(grep -o 'writes: [0-9]*' <<< "$out" | awk '{print $2}')
@@ -49,7 +30,7 @@ round() {
 declare -a packaged open packaged_cpu open_cpu
 for r in $(seq "$rounds"); do
   read -r pr pc pp <<< "$(round)"
-  read -r or oc op <<< "$(round --rules "$here/../../tests/server/open_rules.json")"
+  read -r or oc op <<< "$(round --rules "$open_rules")"
   echo "round $r: packaged rules $pr PUT/s, $pc us CPU a PUT ($pp); open rules $or PUT/s, $oc us CPU a PUT ($op)"
   packaged+=("$pr"); open+=("$or"); packaged_cpu+=("$pc"); open_cpu+=("$oc")
 done
