@@ -32,6 +32,13 @@ rasterised rasterise_svg(const std::string& svg, const picture_part& asked, Uint
 }
 
 raster_worker::raster_worker(Uint32 format, unsigned threads) : format_(format) {
+    // SDL shares one pixel format among all surfaces of that format and counts its users under a spin
+    // lock of its own. Made here, the formats the threads make surfaces of (SDL_image's SVG pictures are
+    // RGBA32) are never freed and made anew between two threads, and the thread sanitizer, which cannot
+    // see SDL's lock, sees them made before any thread reads them.
+    for (const Uint32 used : {format_, Uint32{SDL_PIXELFORMAT_RGBA32}}) {
+        formats_.emplace_back(SDL_AllocFormat(used));
+    }
     for (unsigned i = 0; i < std::max(threads, 1u); ++i) {
         threads_.emplace_back([this] { run(); });
     }

@@ -62,6 +62,8 @@ class raster_worker {
     void run();
 
     const Uint32 format_;
+    // The pixel formats the threads' surfaces share, made before the threads start (see the constructor).
+    std::vector<pixel_format_ptr> formats_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

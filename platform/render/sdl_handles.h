@@ -13,6 +13,7 @@ struct sdl_deleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    void operator()(SDL_PixelFormat* f) const { SDL_FreeFormat(f); }
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
 };
 
@@ -20,6 +21,7 @@ using window_ptr = std::unique_ptr<SDL_Window, sdl_deleter>;
 using renderer_ptr = std::unique_ptr<SDL_Renderer, sdl_deleter>;
 using texture_ptr = std::unique_ptr<SDL_Texture, sdl_deleter>;
 using surface_ptr = std::unique_ptr<SDL_Surface, sdl_deleter>;
+using pixel_format_ptr = std::unique_ptr<SDL_PixelFormat, sdl_deleter>;
 using font_ptr = std::unique_ptr<TTF_Font, sdl_deleter>;
 
 // A drawn picture or text: the texture, its size in pixels, and a number that no other texture of this
