@@ -33,8 +33,8 @@ function check(condition, message) {
 }
 
 // Starts the server on a free port; resolves with its address once it says where it listens.
-function start_server(db) {
-  const server = spawn(skor_program, ["--db", db, "--listen", "127.0.0.1:0", "--web", web_dir, "--quiet"], {
+function start_server(db, dir = web_dir) {
+  const server = spawn(skor_program, ["--db", db, "--listen", "127.0.0.1:0", "--web", dir, "--quiet"], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   return new Promise((resolve, reject) => {
@@ -251,6 +251,48 @@ async function offline_start(browser, address) {
   await page.close();
 }
 
+// A new build on the server: the visit that finds it still plays the kept one, and its game goes on while
+// the new one is fetched beside it; the visit after that starts the new build.
+async function new_build_next_visit(browser, work) {
+  const dir = path.join(work, "web");
+  fs.cpSync(web_dir, dir, { recursive: true });
+  const { server, address } = await start_server(path.join(work, "baru.db"), dir);
+  try {
+    const marked = () => document.querySelector("meta[name=kenal-rupiah-uji]") !== null;
+    let page = await open_game(browser, address, 1280, 720, 1);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const kept = await page.evaluate(() => caches.keys());
+    check(kept.length === 1, "the kept builds: " + JSON.stringify(kept));
+
+    // What a new build changes: the page, and the worker that names the build.
+    const page_file = path.join(dir, "index.html");
+    fs.writeFileSync(page_file, fs.readFileSync(page_file, "utf8").replace("<head>",
+      '<head>\n<meta name="kenal-rupiah-uji" content="baru">'));
+    const worker_file = path.join(dir, "kenal-rupiah-sw.js");
+    fs.writeFileSync(worker_file, fs.readFileSync(worker_file, "utf8").replace(/const build = "[^"]*"/,
+      'const build = "baru"'));
+    for (const name of ["index.html.gz", "kenal-rupiah-sw.js.gz"]) {
+      fs.rmSync(path.join(dir, name));
+    }
+
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+    check(!(await page.evaluate(marked)), "the visit that finds the new build does not play the kept one");
+    await page.waitForFunction(async () => JSON.stringify(await caches.keys()) === '["kenal-rupiah-baru"]',
+      { timeout: 30000 });
+    await command(page, "load kuis");
+    check((await value(page, "scene")) === "kuis", "the running game stopped when the new build came");
+
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+    check(await page.evaluate(marked), "the next visit does not play the new build");
+    check((await page.evaluate(() => window.kenalRupiah.message())) === "", "the new build says something");
+    await page.close();
+  } finally {
+    server.kill("SIGTERM");
+  }
+}
+
 async function main() {
   fs.mkdirSync(out_dir, { recursive: true });
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "kenal-rupiah-web-"));
@@ -311,6 +353,7 @@ async function main() {
     await phone_held_upright(browser, address);
     await name_field_keyboard(browser, address);
     await offline_start(browser, address);
+    await new_build_next_visit(browser, work);
     process.stdout.write("web game test: ok\n");
   } finally {
     await browser.close();
