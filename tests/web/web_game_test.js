@@ -171,6 +171,8 @@ const turn_picture_shown = () => {
   return !putar.hidden && getComputedStyle(putar).display !== "none";
 };
 
+const sound_state = () => window.Module.SDL2.audioContext.state;
+
 // Held upright, the phone shows the turn-sideways picture and the game stands still behind it (its own
 // frames, before any driver command); turned sideways, the picture goes and the game moves on.
 async function phone_held_upright(browser, address) {
@@ -181,11 +183,13 @@ async function phone_held_upright(browser, address) {
   await animation_frames(page, 30);
   const after = await page.evaluate(() => window.kenalRupiah.frames());
   check(after === before, "the game moved on by " + (after - before) + " frames behind the picture");
+  check((await page.evaluate(sound_state)) === "suspended", "the sound plays on behind the picture");
   await page.screenshot({ path: path.join(out_dir, "412x915-putar.png") });
   await page.setViewport({ width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true });
   await page.waitForFunction((f) => !window.kenalRupiah.held() && window.kenalRupiah.frames() > f + 10,
     { timeout: 10000 }, after);
   check(!(await page.evaluate(turn_picture_shown)), "turned sideways, the picture stays");
+  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === "running", { timeout: 5000 });
   await page.close();
 }
 
