@@ -214,6 +214,7 @@ async function name_field_keyboard(browser, address) {
   await command(page, "frames 2");
   check((await text(page, field)) === "Sari", "the field holds " + JSON.stringify(await text(page, field)));
   check(await page.evaluate(() => document.fullscreenElement !== null), "a tap did not make the game full screen");
+  await screenshot(page, "915x412-ketik");
   await command(page, "tap Canvas/hasil_akhir/papan_hasil");
   await command(page, "frames 2");
   await page.waitForFunction(() => document.getElementById("ketik").hidden, { timeout: 5000 });
