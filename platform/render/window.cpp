@@ -4,6 +4,7 @@
 #include "platform/device/resources.h"
 #include "platform/render/png_file.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/screen_keyboard.h"
 #include "platform/scene/scene_runtime.h"
 
 #include <optional>
@@ -139,14 +140,14 @@ struct window::parts {
         const auto* field = dynamic_cast<const input_field*>(rt.focus());
         const bool wanted = field != nullptr && field->interactable;
         if (wanted && !text_input) {
+            std::optional<SDL_Rect> area;
             if (const auto r = rt.screen_rect(field->owner())) {
-                SDL_Rect area{static_cast<int>(r->x), static_cast<int>(r->y), static_cast<int>(r->width),
-                              static_cast<int>(r->height)};
-                SDL_SetTextInputRect(&area);
+                area = SDL_Rect{static_cast<int>(r->x), static_cast<int>(r->y), static_cast<int>(r->width),
+                                static_cast<int>(r->height)};
             }
-            SDL_StartTextInput();
+            open_screen_keyboard(area ? &*area : nullptr);
         } else if (!wanted && text_input) {
-            SDL_StopTextInput();
+            close_screen_keyboard();
         }
         text_input = wanted;
     }
