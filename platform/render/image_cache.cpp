@@ -11,8 +11,10 @@ namespace kr {
 
 namespace {
 
-// Room for every picture of a busy screen at full HD, twice over.
-constexpr std::size_t raster_budget = 48u << 20;
+// Room for the pictures of a busy screen (two and a half screens of pixels) twice over, and never less than
+// this: a small window keeps a few screens, a large one does not hold on to every scene it has shown.
+constexpr double screens_kept = 5.0;
+constexpr std::size_t least_raster_budget = 16u << 20;
 constexpr int largest_side = 4096;
 // Pixels a frame turns into textures while rasterising ahead (beyond the first picture of the frame): a
 // few milliseconds of copying, so that the frame that shows the screen has time left to draw it.
@@ -25,7 +27,17 @@ std::string file_name(const std::string& name) {
 } // namespace
 
 image_cache::image_cache(SDL_Renderer* renderer, std::filesystem::path images_dir)
-    : renderer_(renderer), dir_(std::move(images_dir)), rasters_(raster_budget) {}
+    : renderer_(renderer), dir_(std::move(images_dir)), rasters_(least_raster_budget) {}
+
+void image_cache::fit_screen(int width, int height, std::uint64_t frame) {
+    const auto budget =
+        std::max(least_raster_budget,
+                 static_cast<std::size_t>(screens_kept * std::max(width, 0) * std::max(height, 0) * 4));
+    if (budget != budget_) {
+        budget_ = budget;
+        rasters_.set_budget(budget, frame);
+    }
+}
 
 image_cache::source& image_cache::source_of(const std::string& name) {
     auto it = sources_.find(name);
