@@ -11,10 +11,12 @@ namespace kr {
 
 namespace {
 
-// Room for the pictures of a busy screen (two and a half screens of pixels) twice over, and never less than
-// this: a small window keeps a few screens, a large one does not hold on to every scene it has shown.
-constexpr double screens_kept = 5.0;
-constexpr std::size_t least_raster_budget = 16u << 20;
+// Room for the pictures of one busy screen (two and a half screens of pixels), and never less than this.
+// A scene shown again has its pictures made anew on the raster threads while the window holds its last
+// frame, so the cache keeps little more than what the screen shows (the peak over every scene at
+// 1280x720 is 10 MB lower than with five screens kept).
+constexpr double screens_kept = 2.5;
+constexpr std::size_t least_raster_budget = 4u << 20;
 constexpr int largest_side = 4096;
 // Pixels a frame turns into textures while rasterising ahead (beyond the first picture of the frame): a
 // few milliseconds of copying, so that the frame that shows the screen has time left to draw it.
