@@ -1,7 +1,8 @@
-# The web game's files, all in build/web-build/web/: the page and its script (web/), the module emcc makes
-# (kenal-rupiah.js and .wasm), and kenal-rupiah.data, the game's assets, scenes and fonts, which the module
-# puts at / before main runs.
-set(KR_WEB_OUT ${CMAKE_BINARY_DIR}/web)
+# The web game's files, all in the folder web_files.cmake names (build/web-build/web/): the page and its
+# script (web/), the module emcc makes (kenal-rupiah.js and .wasm), and kenal-rupiah.data, the game's
+# assets, scenes and fonts, which the module puts at / before main runs.
+include(${CMAKE_SOURCE_DIR}/cmake/web_files.cmake)
+set(KR_WEB_OUT ${KR_WEB_FILES_DIR})
 set(KR_FONTS /usr/share/fonts/truetype)
 set_target_properties(kenal-rupiah PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KR_WEB_OUT} SUFFIX .js)
 target_link_options(kenal-rupiah PRIVATE

@@ -7,6 +7,7 @@
 #include "platform/render/screen_keyboard.h"
 #include "platform/scene/scene_runtime.h"
 
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -317,13 +318,18 @@ frame_timing window::show(const scene_runtime& rt) {
         p.held_since.reset();
     }
     if (!p.redraw && next == p.shown) {
-        return frame_timing::self_paced;
+        return frame_timing::unchanged;
     }
     p.scene->draw(p.software_target());
     SDL_RenderPresent(p.renderer.get());
     p.shown = next;
     p.redraw = false;
     return p.vsync ? frame_timing::display_paced : frame_timing::self_paced;
+}
+
+bool window::wait_for_event(double seconds) const {
+    const int ms = static_cast<int>(std::lround(seconds * 1000.0));
+    return ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 1;
 }
 
 double window::refresh_seconds() const {
