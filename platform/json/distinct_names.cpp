@@ -5,79 +5,39 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <new>
-#include <random>
 
 namespace kr {
 
-namespace {
-
-__extension__ typedef unsigned __int128 wide;
-
-// The two halves of the full product, folded.
-std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
-    const wide product = static_cast<wide>(a) * b;
-    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-}
-
-std::uint64_t load(const char* p, std::size_t bytes) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, p, bytes);
-    return v;
-}
-
-// Seeded once a run, so that no text can be made whose names all fall on one slot.
-std::uint64_t hash_name(std::string_view name) {
-    static const std::uint64_t seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
-    constexpr std::uint64_t k1 = 0xa0761d6478bd642fu;
-    constexpr std::uint64_t k2 = 0xe7037ed1a0b428dbu;
-    const char* p = name.data();
-    std::size_t n = name.size();
-    std::uint64_t h = seed ^ mix(n, k1);
-    while (n > 16) {
-        h = mix(load(p, 8) ^ k2 ^ h, load(p + 8, 8) ^ k1);
-        p += 16;
-        n -= 16;
-    }
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    if (n >= 8) {
-        a = load(p, 8);
-        b = load(p + n - 8, 8);
-    } else if (n >= 4) {
-        a = load(p, 4);
-        b = load(p + n - 4, 4);
-    } else if (n > 0) {
-        a = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
-            (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) | static_cast<unsigned char>(p[n - 1]);
-    }
-    return mix(mix(a ^ k2, b ^ h) ^ k1, h ^ n);
-}
-
-} // namespace
-
-distinct_names::distinct_names(std::size_t text_size) {
-    // No member takes fewer than four bytes of text: the hashes never move, and pages never reached cost
+distinct_names::distinct_names(std::string_view text) : text_(text) {
+    // No member takes fewer than four bytes of text: the entries never move, and pages never reached cost
     // nothing.
-    hashes_.reserve(text_size / 4 + 1);
-    prefer_huge_pages(hashes_.data(), hashes_.capacity() * sizeof(std::uint64_t));
+    entries_.reserve(text.size() / 4 + 1);
+    prefer_huge_pages(entries_.data(), entries_.capacity() * sizeof(std::uint64_t));
 }
 
-void distinct_names::note(std::string_view name, bool lasting) {
-    hashes_.push_back(hash_name(name));
-    if (!in_order_) {
+void distinct_names::hash_all() {
+    if (hashed_) {
         return;
     }
-    const std::optional<std::int32_t> number = integer_key(name);
-    if (hashes_.size() == 1 || comes_after_previous(name, number)) {
+    for (std::uint64_t& entry : entries_) {
+        entry = hash_(text_.substr(static_cast<std::uint32_t>(entry), entry >> 32));
+    }
+    hashed_ = true;
+}
+
+void distinct_names::follow_order(std::string_view name, bool lasting) {
+    // Most names start with neither a digit nor a minus sign, and are no number.
+    const char first = name.empty() ? ' ' : name.front();
+    const std::optional<std::int32_t> number =
+        first == '-' || (first >= '0' && first <= '9') ? integer_key(name) : std::nullopt;
+    if (entries_.size() == 1 || comes_after_previous(name, number)) {
         keep_as_previous(name, lasting, number);
         return;
     }
     in_order_ = false;
     previous_copy_ = std::string();
+    hash_all();
 }
 
 bool distinct_names::all_different() {
@@ -87,14 +47,14 @@ bool distinct_names::all_different() {
     // The hashes are first sorted by their highest bits into buckets of about 1,024, so that each bucket
     // is then looked through in a set that stays in the cache: a set of all of them at once is reached at
     // random, and waits on memory at nearly every hash.
-    const std::size_t count = hashes_.size();
+    const std::size_t count = entries_.size();
     const int bucket_bits = std::bit_width(count / 1024);
     const int bucket_shift = 64 - bucket_bits;
     auto bucket_of = [&](std::uint64_t hash) {
         return bucket_bits == 0 ? std::size_t{0} : static_cast<std::size_t>(hash >> bucket_shift);
     };
     std::vector<std::size_t> starts((std::size_t{1} << bucket_bits) + 1, 0);
-    for (std::uint64_t hash : hashes_) {
+    for (std::uint64_t hash : entries_) {
         ++starts[bucket_of(hash) + 1];
     }
     std::size_t largest = 0;
@@ -106,7 +66,7 @@ bool distinct_names::all_different() {
     prefer_huge_pages(sorted.get(), count * sizeof(std::uint64_t));
     {
         std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-        for (std::uint64_t hash : hashes_) {
+        for (std::uint64_t hash : entries_) {
             sorted[next[bucket_of(hash)]++] = hash;
         }
     }

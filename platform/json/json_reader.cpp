@@ -2,14 +2,17 @@
 
 #include "platform/json/distinct_names.h"
 #include "platform/json/huge_pages.h"
+#include "platform/json/name_hash.h"
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <stdlib.h>
@@ -67,22 +70,12 @@ class json_builder {
         json_document document;
         document.text_ = std::move(text);
         json_builder builder(document, max_depth);
-        std::vector<std::optional<std::uint64_t>> picked(names.size());
         std::vector<std::optional<json_view>> found(names.size());
         builder.expect_names(names);
         std::string message = builder.build_each(
             [&](od::value& value, const std::uint64_t* key) {
-                if (!builder.pick(value, names, picked)) {
+                if (!builder.pick(value, names, found)) {
                     return false;
-                }
-                // The values kept become the document's last nodes, one for each name.
-                std::vector<std::uint64_t>& nodes = document.nodes_;
-                for (std::size_t i = 0; i < names.size(); ++i) {
-                    found[i].reset();
-                    if (picked[i]) {
-                        nodes.push_back(*picked[i]);
-                        found[i] = json_view(&document, static_cast<std::uint32_t>(nodes.size() - 1));
-                    }
                 }
                 each(builder.key_of(key), found);
                 return true;
@@ -146,7 +139,7 @@ class json_builder {
             std::uint64_t root = 0;
             return root_value(document, root) ? "JSON value is not an object or an array" : error_;
         }
-        distinct_names names(doc_.text_size_);
+        distinct_names names(std::string_view(doc_.text_.data(), doc_.text_size_));
         if (!root_container(document, [&](od::value& value) { return members(value, names, read); })) {
             return error_;
         }
@@ -235,11 +228,11 @@ class json_builder {
         return key ? key_text(*key) : std::string_view();
     }
 
-    // Reads a member's value and keeps, in picked[i], the value of its member names[i] when it is an object
+    // Reads a member's value and gives, in found[i], the value of its member names[i] when it is an object
     // that has one (the last, where the name stands twice).
     bool pick(od::value& value, std::span<const std::string_view> names,
-              std::vector<std::optional<std::uint64_t>>& picked) {
-        std::fill(picked.begin(), picked.end(), std::nullopt);
+              std::vector<std::optional<json_view>>& found) {
+        std::fill(found.begin(), found.end(), std::nullopt);
         od::json_type type{};
         if (auto error = value.type().get(type)) {
             return fail(error);
@@ -250,42 +243,75 @@ class json_builder {
         }
         return fields(value, 2, [&](od::field& field) {
             const char* raw = field.key().raw();
-            const std::size_t exact = exact_name(raw, names);
-            std::uint64_t key = 0;
+            const std::size_t exact = exact_name(raw);
             std::uint64_t child = 0;
-            if ((exact == names.size() && !string_node(raw, key)) || !this->value(field.value(), 3, child)) {
-                return false;
+            std::string_view name;
+            if (exact < names.size()) {
+                if (!this->value(field.value(), 3, child)) {
+                    return false;
+                }
+                if (expected_[exact].alone) {
+                    found[exact] = kept(child);
+                    return true;
+                }
+                name = names[exact];
+            } else {
+                std::uint64_t key = 0;
+                if (!string_node(raw, key) || !this->value(field.value(), 3, child)) {
+                    return false;
+                }
+                name = key_text(key);
             }
-            const std::string_view name = exact < names.size() ? names[exact] : key_text(key);
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if (same_text(names[i], name)) {
-                    picked[i] = child;
+                    found[i] = kept(child);
                 }
             }
             return true;
         });
     }
 
+    // A value picked from a member becomes one of the document's nodes, which a view can show.
+    json_view kept(std::uint64_t node) {
+        doc_.nodes_.push_back(node);
+        return json_view(&doc_, static_cast<std::uint32_t>(doc_.nodes_.size() - 1));
+    }
+
     // Which of the names a key's raw text (just past its opening quote) is, byte for byte and closed right
     // after, as nearly every key of a table's record is: such a key holds no escape and needs no scan. The
-    // count of names when none is; the key may then still be one of them, written with escapes.
-    std::size_t exact_name(const char* raw, std::span<const std::string_view> names) const {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            // The text's padding is room enough to read this far past any key.
-            const std::size_t n = names[i].size();
-            if (plain_[i] && raw[n] == '"' && same_text(names[i], std::string_view(raw, n))) {
+    // count of names when none is; the key may then still be one of them, written with escapes. The first
+    // eight bytes are compared as one word, which tells most other keys apart at once.
+    std::size_t exact_name(const char* raw) const {
+        // The text's padding is room enough to read this far past any key.
+        std::uint64_t head = 0;
+        std::memcpy(&head, raw, sizeof head);
+        for (std::size_t i = 0; i < expected_.size(); ++i) {
+            const expected_name& e = expected_[i];
+            if (e.plain && (head & e.mask) == e.head && raw[e.text.size()] == '"' &&
+                (e.text.size() <= sizeof head ||
+                 same_text(e.text.substr(sizeof head),
+                           std::string_view(raw + sizeof head, e.text.size() - sizeof head)))) {
                 return i;
             }
         }
-        return names.size();
+        return expected_.size();
     }
 
-    // Which names a key can stand for as written: no quote or backslash, which a key writes escaped, and
-    // short enough to compare within the padding.
+    // What exact_name compares a key with: whether the name can stand in a key as written (no quote or
+    // backslash, which a key writes escaped, and short enough to compare within the padding), its first
+    // eight bytes and which of them count; and whether it is asked for once only, so that a key found to
+    // be it is no other.
     void expect_names(std::span<const std::string_view> names) {
-        plain_.clear();
+        expected_.clear();
         for (std::string_view name : names) {
-            plain_.push_back(name.size() < json_read_padding / 2 && name.find_first_of("\"\\") == name.npos);
+            expected_name e;
+            e.text = name;
+            e.plain = name.size() < json_read_padding / 2 && name.find_first_of("\"\\") == name.npos;
+            const std::size_t head = std::min(name.size(), sizeof e.head);
+            std::memcpy(&e.head, name.data(), head);
+            e.mask = head == sizeof e.mask ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * head)) - 1;
+            e.alone = std::count(names.begin(), names.end(), name) == 1;
+            expected_.push_back(e);
         }
     }
 
@@ -414,6 +440,12 @@ class json_builder {
         case od::json_type::array:
             return array(value, depth, out);
         case od::json_type::number: {
+            // A table's numbers are nearly all integers, which this reads fastest; others are read whole.
+            std::int64_t i = 0;
+            if (value.get_int64().get(i) == simdjson::SUCCESS) {
+                integer_node(i, out);
+                return true;
+            }
             od::number number;
             if (auto error = value.get_number().get(number)) {
                 return big_number(value.raw_json_token(), out, error);
@@ -600,9 +632,8 @@ class json_builder {
             constexpr std::uint64_t empty = ~std::uint64_t{0};
             constexpr std::size_t ahead = 16;
             places_.assign(slots, empty);
-            auto hash_of = [&](std::size_t i) {
-                return static_cast<std::uint64_t>(std::hash<std::string_view>{}(key_text(pair_at(i)[0])));
-            };
+            const name_hash hash;
+            auto hash_of = [&](std::size_t i) { return hash(key_text(pair_at(i)[0])); };
             std::array<std::uint64_t, ahead> upcoming{};
             for (std::size_t i = 0; i < ahead && i < count; ++i) {
                 upcoming[i] = hash_of(i);
@@ -664,17 +695,9 @@ class json_builder {
     // A number read from a value or from a scalar document.
     template <class source> bool number_node(source& from, od::number number, std::uint64_t& out) {
         switch (number.get_number_type()) {
-        case od::number_type::signed_integer: {
-            std::int64_t i = number.get_int64();
-            if (i >= json_node::small_int_min && i <= json_node::small_int_max) {
-                out = json_node::make(json_node::small_int_tag,
-                                      static_cast<std::uint64_t>(i) & json_node::payload_mask);
-            } else {
-                out = json_node::make(json_node::big_int_tag, doc_.numbers_.size());
-                doc_.numbers_.push_back(static_cast<std::uint64_t>(i));
-            }
+        case od::number_type::signed_integer:
+            integer_node(number.get_int64(), out);
             return true;
-        }
         case od::number_type::unsigned_integer:
             return double_node(static_cast<double>(number.get_uint64()), out);
         case od::number_type::floating_point_number: {
@@ -688,6 +711,16 @@ class json_builder {
         }
         }
         return fail(simdjson::NUMBER_ERROR);
+    }
+
+    void integer_node(std::int64_t i, std::uint64_t& out) {
+        if (i >= json_node::small_int_min && i <= json_node::small_int_max) {
+            out = json_node::make(json_node::small_int_tag,
+                                  static_cast<std::uint64_t>(i) & json_node::payload_mask);
+        } else {
+            out = json_node::make(json_node::big_int_tag, doc_.numbers_.size());
+            doc_.numbers_.push_back(static_cast<std::uint64_t>(i));
+        }
     }
 
     static std::string_view without_blanks_after(std::string_view text) {
@@ -890,8 +923,15 @@ class json_builder {
     std::size_t max_depth_ = 0;
     std::vector<std::uint64_t> scratch_;
     std::vector<std::uint64_t> places_;
-    // For each name read_json_fields asks for, whether a key can be compared with it as written.
-    std::vector<char> plain_;
+    struct expected_name {
+        std::string_view text;
+        std::uint64_t head = 0;
+        std::uint64_t mask = 0;
+        bool plain = false;
+        bool alone = false;
+    };
+    // The names read_json_fields asks for, ready for exact_name.
+    std::vector<expected_name> expected_;
     std::string error_;
     bool trailing_checked_ = false;
 };

@@ -191,6 +191,10 @@ TEST(json_members, a_name_given_twice_makes_the_reader_start_over_and_hand_the_l
         {"server order",
          [](int i) { return i < 600 ? std::to_string(i - 300) : "n" + std::to_string(10000 + i); }},
         {"byte order", [](int i) { return "k" + std::to_string(100000 + i); }},
+        // One name in the middle written with an escape, though the order holds: its bytes are not in the
+        // text, so the names before it cannot wait to be looked at until the order breaks.
+        {"byte order, one name escaped",
+         [](int i) { return i == 1500 ? std::string("k\\u003101500") : "k" + std::to_string(100000 + i); }},
         {"scrambled", [](int i) { return "p" + std::to_string((i * 7919) % 3000); }},
         {"scrambled, escaped", [](int i) { return "p\\u00e9" + std::to_string((i * 7919) % 3000); }},
     };
