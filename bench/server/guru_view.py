@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The teacher's view /guru in headless Chromium on loopback, by hand (never a timed test): a fresh
-kenal-rupiah-skor holding CHILDREN children with ANSWERS answers each, sent as the game sends them
-(PATCHes without the secret, under the packaged rules). The page is opened RUNS times in a new tab, the
+kenal-rupiah-skor holding CHILDREN children with ANSWERS answers each, of the shape the game sends
+(PATCHes of 5,000, with the secret so that filling it takes minutes rather than most of an hour). The page is opened RUNS times in a new tab, the
 secret typed in, and the time from the secret's submit to the first frame after the heat map and the
 first child's report are in the page read from the page itself (data-selesai-ms). The baseline in the
 same run and the same tab: the same requests the page makes (the class's names, each child's latest
-2,000 answers) fetched and parsed, nothing drawn.
+500 answers, the first child's latest 2,000) fetched and parsed, nothing drawn.
 
 Usage: bench/server/guru_view.py SERVER [CHILDREN [ANSWERS [RUNS [FOLDER]]]]
        (e.g. build/release/kenal-rupiah-skor 40 50000 5)
@@ -22,8 +22,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "server"))
-from chromium_pipe import Chromium  # noqa: E402
-from kemajuan_answers import answer, patch_answers, wait_for  # noqa: E402
+from chromium_pipe import Chromium, wait_for  # noqa: E402
+from kemajuan_answers import answer, patch_answers  # noqa: E402
 
 server_path = sys.argv[1]
 children = int(sys.argv[2]) if len(sys.argv) > 2 else 40
@@ -36,8 +36,9 @@ BATCH = 5000
 FETCH_ONLY = """(async () => {
   const s = %s, start = performance.now();
   const names = Object.keys(await (await fetch('/kemajuan.json?shallow=true&auth=' + s)).json());
-  await Promise.all(names.map(async k => Object.keys(await (await fetch('/kemajuan/' + encodeURIComponent(k) +
-      '.json?orderBy=%%22$key%%22&limitToLast=2000&auth=' + s)).json()).length));
+  const read = async (k, n) => Object.keys(await (await fetch('/kemajuan/' + encodeURIComponent(k) +
+      '.json?orderBy=%%22$key%%22&limitToLast=' + n + '&auth=' + s)).json()).length;
+  await Promise.all(names.map(k => read(k, 500)).concat([read(names[0], 2000)]));
   window.fetchOnlyMs = performance.now() - start;
 })(); 0"""
 
@@ -71,7 +72,7 @@ try:
                 elif rng.random() < 0.05:
                     given = rng.choice([p for p in PECAHAN if p != asked])
                 batch.append(answer(start_time + i * 300, rng.choice(GAMES), asked, given, level=1 + i * 5 // answers))
-            patch_answers(base, name, batch)
+            patch_answers(base, name, batch, secret)
             done += len(batch)
     print("sent %d answers of %d children in %.0f s; the server's file is %.0f MB" % (
         children * answers, children, time.monotonic() - sending,

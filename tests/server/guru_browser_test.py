@@ -10,14 +10,12 @@ import subprocess
 import sys
 import tempfile
 import time
-import urllib.parse
-import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from chromium_pipe import Chromium  # noqa: E402
+from chromium_pipe import Chromium, wait_for  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kemajuan_answers import answer, key_of, patch_answers, wait_for  # noqa: E402
+from kemajuan_answers import answer, patch_answers  # noqa: E402
 
 
 def submit(browser, secret):

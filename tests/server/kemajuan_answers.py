@@ -3,7 +3,6 @@ test and benchmark."""
 
 import json
 import random
-import time
 import urllib.parse
 import urllib.request
 
@@ -23,21 +22,12 @@ def answer(time_s, game, asked, given, level=1, millis=1500):
     return "%013d-%016x" % (time_s * 1000, _random.getrandbits(64)), text
 
 
-def patch_answers(base, name, answers):
-    """Sends the answers of one child in one PATCH, as the game does, without the secret."""
+def patch_answers(base, name, answers, secret=None):
+    """Sends the answers of one child in one PATCH, as the game does (without the secret unless given)."""
     body = json.dumps(dict(answers)).encode()
-    request = urllib.request.Request(base + "kemajuan/" + urllib.parse.quote(key_of(name), safe="") + ".json",
-                                     data=body, method="PATCH")
+    auth = "?auth=" + secret if secret else ""
+    request = urllib.request.Request(base + "kemajuan/" + urllib.parse.quote(key_of(name), safe="") + ".json" +
+                                     auth, data=body, method="PATCH")
     with urllib.request.urlopen(request, timeout=120) as reply:
         assert reply.status == 200, reply.status
 
-
-def wait_for(what, check, limit=10.0):
-    """Asks check() until it is true; the limit only keeps a broken page from hanging the test."""
-    until = time.monotonic() + limit
-    while time.monotonic() < until:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.02)
-    raise AssertionError("never came: " + what)
