@@ -7,19 +7,18 @@
 
 namespace kr {
 
-classroom_outbox::classroom_outbox(answer_log& log, const std::string& score_address) : log_(log) {
+classroom_outbox::classroom_outbox(answer_log& log, const std::string& score_address) {
     if (!is_classroom_server(score_address)) {
         return;
     }
-    sender_ = std::make_unique<answer_sender>(log, score_address);
+    sender_ = std::shared_ptr<answer_sender>(new answer_sender(log, score_address), [&log](answer_sender* s) {
+        log.keep_outbox({});
+        delete s;
+    });
     log.keep_outbox([sender = sender_.get()] { sender->wake(); });
 }
 
-classroom_outbox::~classroom_outbox() {
-    if (sender_) {
-        log_.keep_outbox({});
-    }
-}
+classroom_outbox::~classroom_outbox() = default;
 
 bool classroom_outbox::is_classroom_server(const std::string& score_address) {
     std::string_view rest = score_address;

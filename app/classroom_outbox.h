@@ -25,8 +25,9 @@ class classroom_outbox {
     static bool is_classroom_server(const std::string& score_address);
 
   private:
-    answer_log& log_;
-    std::unique_ptr<answer_sender> sender_;
+    // Shared, so that its deleter comes from where it is made (it takes the log's callback back first): the
+    // web game's variant, which never makes one, needs no code of the sender.
+    std::shared_ptr<answer_sender> sender_;
 };
 
 } // namespace kr

@@ -3,7 +3,7 @@
 // The web game sends no answers to a classroom server: a page has no threads for the sender.
 namespace kr {
 
-classroom_outbox::classroom_outbox(answer_log& log, const std::string&) : log_(log) {}
+classroom_outbox::classroom_outbox(answer_log&, const std::string&) {}
 
 classroom_outbox::~classroom_outbox() = default;
 
