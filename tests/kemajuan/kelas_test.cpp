@@ -138,5 +138,38 @@ TEST(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_i
     }
 }
 
+// Answers the server refuses (a name too long for its rules) are taken out one by one and hold up none of
+// the others: those arrive, once each.
+TEST(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
+    const testing::temp_folder folder;
+    const std::filesystem::path secret_file = folder.path() / "rahasia";
+    testing::server_process server(
+        {"--db", (folder.path() / "skor.db").string(), "--quiet", "--secret-file", secret_file.string()},
+        folder.path() / "err.txt");
+    const int port = server.port();
+    ASSERT_GT(port, 0);
+    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/");
+    const std::string too_long(200, 'a');
+    for (int n = 0; n < 6; ++n) {
+        game.log.record(answer(n % 2 == 0 ? too_long : "Ani", n));
+    }
+    game.log.flush();
+    for (int i = 0; i < 3000 && !game.log.unsent(1).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(game.log.unsent(1).empty());
+    EXPECT_EQ(game.sender.sent(), 3u);
+    EXPECT_EQ(game.log.answers(too_long).size(), 3u);
+
+    std::string secret;
+    std::getline(std::ifstream(secret_file), secret);
+    testing::raw_answer held = testing::http(port, "GET", "/kemajuan.json?shallow=true&auth=" + secret);
+    EXPECT_EQ(held.body, R"({"Ani":true})");
+    held = testing::http(port, "GET", "/kemajuan/Ani.json?shallow=true&auth=" + secret);
+    json_read_result read = read_json(held.body);
+    ASSERT_TRUE(read.ok()) << held.body;
+    EXPECT_EQ(read.document().root().size(), 3u);
+}
+
 } // namespace
 } // namespace kr
