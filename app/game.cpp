@@ -63,6 +63,7 @@ game::game(const options& opts, const std::filesystem::path& executable)
     http_ = std::make_unique<http_client>();
     s.http = http_.get();
     s.score_url = score_address();
+    classroom_ = std::make_unique<classroom_outbox>(*answers_, s.score_url);
     // Frames never wait for the network, not even on the virtual clock: a script waits with `settle`.
     runtime_->add_poller([this] { http_->poll(); });
     // Until a run gives it an output, the voice is heard on the runtime's clock only.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/classroom_outbox.h"
 #include "app/options.h"
 #include "app/own_score_server.h"
 #include "platform/ads/ad_sdk.h"
@@ -71,6 +72,8 @@ class game {
     // The client goes first, so that the server has no connection left to wait for when it stops.
     std::unique_ptr<own_score_server> score_server_;
     std::unique_ptr<http_client> http_;
+    // Last, so that it stops sending before the log goes.
+    std::unique_ptr<classroom_outbox> classroom_;
 };
 
 } // namespace kr

@@ -429,12 +429,13 @@ class score_routes : public http_routes {
     void close_streams() { streams_.close_all(); }
 
   private:
-    // The scoreboard page at /papan, the QR code of the address it was reached at, and the count of
-    // today's games (games_today.h).
+    // The scoreboard page at /papan, the QR code of the address it was reached at, the count of today's
+    // games (games_today.h), and the teacher's view at /guru.
     std::optional<http_answer> scoreboard(const http_head& head) {
         std::string_view path = target_path(head.target);
         bool page = path == "/papan" || path == "/papan/";
-        if (!page && path != "/papan/qr.svg" && path != "/papan/hari_ini.json") {
+        bool guru = path == "/guru" || path == "/guru/";
+        if (!page && !guru && path != "/papan/qr.svg" && path != "/papan/hari_ini.json") {
             return std::nullopt;
         }
         if (head.method != "GET" && head.method != "HEAD") {
@@ -447,6 +448,17 @@ class score_routes : public http_routes {
         }
         if (!page && !plain_host(head.host)) {
             return answer_error(400, "Bad request: the QR code shows the Host the page was reached at.");
+        }
+        if (guru) {
+            http_answer a = answer(200, guru_page());
+            a.fields[0].second = "text/html; charset=utf-8";
+            // The page is the teacher's: it may not be framed by another, and its secret goes only here.
+            a.fields.emplace_back(
+                "Content-Security-Policy",
+                "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+                "connect-src 'self'; frame-ancestors 'none'; form-action 'none'");
+            a.fields.emplace_back("Referrer-Policy", "no-referrer");
+            return a;
         }
         http_answer a = answer(200, page ? papan_page() : qr_svg("http://" + std::string(head.host) + "/"));
         a.fields[0].second = page ? "text/html; charset=utf-8" : "image/svg+xml";

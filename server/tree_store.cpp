@@ -96,6 +96,8 @@ store_answer failure(const sqlite_connection& db, std::string_view what) {
 struct tree_store::connection {
     sqlite_connection db;
     sqlite_statement select_range;
+    sqlite_statement first_in_range;
+    sqlite_statement last_in_range;
     sqlite_statement delete_range;
     sqlite_statement delete_exact;
     sqlite_statement insert;
@@ -109,6 +111,10 @@ struct tree_store::connection {
     bool prepare() {
         select_range =
             db.prepare("SELECT path, value FROM tree WHERE path >= ?1 AND path < ?2 ORDER BY path");
+        first_in_range =
+            db.prepare("SELECT path FROM tree WHERE path >= ?1 AND path < ?2 ORDER BY path LIMIT 1");
+        last_in_range =
+            db.prepare("SELECT path FROM tree WHERE path >= ?1 AND path < ?2 ORDER BY path DESC LIMIT 1");
         delete_range = db.prepare("DELETE FROM tree WHERE path >= ?1 AND path < ?2");
         delete_exact = db.prepare("DELETE FROM tree WHERE path = ?1");
         insert = db.prepare("INSERT INTO tree (path, value) VALUES (?1, ?2)");
@@ -119,9 +125,10 @@ struct tree_store::connection {
         index_delete_record = db.prepare(
             "DELETE FROM child_index WHERE location = ?1 AND child = ?2 AND value = ?3 AND record = ?4");
         index_delete_all = db.prepare("DELETE FROM child_index WHERE location = ?1 AND child = ?2");
-        return select_range.valid() && delete_range.valid() && delete_exact.valid() && insert.valid() &&
-               index_first.valid() && index_last.valid() && index_insert.valid() &&
-               index_delete_record.valid() && index_delete_all.valid();
+        return select_range.valid() && first_in_range.valid() && last_in_range.valid() &&
+               delete_range.valid() && delete_exact.valid() && insert.valid() && index_first.valid() &&
+               index_last.valid() && index_insert.valid() && index_delete_record.valid() &&
+               index_delete_all.valid();
     }
 
     // Calls leaf(path, value) for every leaf of the subtree at prefix, in order; false stops.
@@ -138,6 +145,55 @@ struct tree_store::connection {
         }
         select_range.reset();
         return step;
+    }
+
+    // The encoded paths of the children of the node at prefix, each found with one seek past the one
+    // before, so a node of many large children is not read whole: from its first child on (`from_end`
+    // false) or from its last one back, at most `limit` (0: all). Empty with `leaf` set when the node is a
+    // leaf itself.
+    // Each child comes with whether it is a leaf.
+    bool seek_children(const std::string& prefix, bool from_end, std::uint64_t limit,
+                       std::vector<std::pair<std::string, bool>>& out, bool& leaf, std::string& error) {
+        std::string lower = prefix;
+        std::string upper = prefix + after_subtree;
+        sqlite_statement& seek = from_end ? last_in_range : first_in_range;
+        while (limit == 0 || out.size() < limit) {
+            // Blobs are bound without a copy: each is kept until the statement is reset.
+            seek.bind_blob(1, lower);
+            seek.bind_blob(2, upper);
+            const int step = seek.step();
+            if (step != SQLITE_ROW) {
+                seek.reset();
+                if (step != SQLITE_DONE) {
+                    error = "read failed: " + db.error();
+                    return false;
+                }
+                break;
+            }
+            const std::string path(seek.column_blob(0));
+            seek.reset();
+            std::string_view rest = std::string_view(path).substr(prefix.size());
+            std::string_view key;
+            if (rest.empty()) {
+                leaf = true;
+                return true;
+            }
+            if (!take_encoded_key(rest, key)) {
+                error = "the database holds a malformed path";
+                return false;
+            }
+            std::string child = path.substr(0, path.size() - rest.size());
+            if (from_end) {
+                upper = child;
+            } else {
+                lower = child + after_subtree;
+            }
+            out.emplace_back(std::move(child), rest.empty());
+        }
+        if (from_end) {
+            std::reverse(out.begin(), out.end());
+        }
+        return true;
     }
 
     store_answer render(const std::string& prefix) {
@@ -658,6 +714,40 @@ store_answer tree_store::answer_query(connection& reader, const tree_path& path,
     }
     store_answer answer;
     std::string out = " ";
+    const bool unbounded = !query.start_at && !query.end_at && !query.equal_to;
+    // A node's names (shallow), or its last children by key: a seek for each child, not a read of all.
+    if ((query.shallow && !query.filtered()) ||
+        (key_order && unbounded && query.limit_last && !query.shallow)) {
+        std::vector<std::pair<std::string, bool>> children;
+        bool leaf = false;
+        std::string error;
+        if (!reader.seek_children(prefix, !query.shallow, query.shallow ? 0 : *query.limit_last, children,
+                                  leaf, error)) {
+            return store_answer{store_answer::outcome::failed, error};
+        }
+        if (leaf) {
+            return reader.render(prefix);
+        }
+        for (const auto& [child, leaf_child] : children) {
+            const std::string_view key = std::string_view(child).substr(prefix.size());
+            if (query.shallow && !leaf_child) {
+                append_member(out, key, "true");
+                continue;
+            }
+            store_answer one = reader.render(child);
+            if (one.result != store_answer::outcome::ok) {
+                return one;
+            }
+            answer.integer_keys =
+                answer.integer_keys || (!query.shallow && (one.integer_keys || natural_key(key)));
+            append_member(out, key, one.body);
+            if (out.size() > config_.max_answer_bytes) {
+                return refused(too_large_text());
+            }
+        }
+        answer.body = out.size() == 1 ? (query.filtered() ? "{}" : "null") : out.substr(1) + "}";
+        return answer;
+    }
     if (query.order_by == rest_query::order::child) {
         auto rule =
             std::find(config_.indexes.begin(), config_.indexes.end(), index_rule{path, query.order_child});

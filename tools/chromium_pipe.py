@@ -119,3 +119,14 @@ class Chromium:
         os.close(self._to_browser)
         os.close(self._from_browser)
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def wait_for(what, check, limit=10.0):
+    """Asks check() until it is true; the limit only keeps a broken page from hanging the test."""
+    until = time.monotonic() + limit
+    while time.monotonic() < until:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.02)
+    raise AssertionError("never came: " + what)

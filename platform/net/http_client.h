@@ -14,10 +14,11 @@
 
 namespace kr {
 
-// HTTP GET and PUT for the game's frame loop. Transfers run on a worker thread of the client's own, which
-// (with curl's set-up) starts with the first request, so a game that sends none spends nothing on it;
-// their results wait there until the main loop calls poll(), which runs the callbacks on the main thread,
-// in the order the requests finished. Nothing here blocks: get() and put() only queue the request.
+// HTTP GET and PUT (and PATCH, through send()) for the game's frame loop. Transfers run on a worker thread
+// of the client's own, which (with curl's set-up) starts with the first request, so a game that sends none
+// spends nothing on it; their results wait there until the main loop calls poll(), which runs the callbacks
+// on the main thread, in the order the requests finished. Nothing here blocks: get() and put() only queue
+// the request.
 //
 //     http_client http;
 //     http.get(base + table + "/" + percent_encode_segment(name) + ".json",
@@ -126,7 +127,7 @@ class http_client {
     void get(std::string url, done_handler on_done, fail_handler on_fail);
     // Sends json_body with the content type application/json.
     void put(std::string url, std::string json_body, done_handler on_done, fail_handler on_fail);
-    // A GET or PUT with extra header lines ("if-match: ...") whose answer is handed over whatever its
+    // A GET, PUT or PATCH with extra header lines ("if-match: ...") whose answer is handed over whatever its
     // status (a 412 of a conditional write carries the current value): on_fail runs only for a network
     // failure or an answer that is too large.
     //

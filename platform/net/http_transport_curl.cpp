@@ -233,11 +233,11 @@ struct curl_worker final : http_client::worker {
         for (const std::string& line : t->request.header_lines) {
             t->headers = curl_slist_append(t->headers, line.c_str());
         }
-        if (t->request.method == "PUT") {
+        if (t->request.method == "PUT" || t->request.method == "PATCH") {
             t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
             // No "Expect: 100-continue" round trip before large bodies.
             t->headers = curl_slist_append(t->headers, "Expect:");
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t->request.method.c_str());
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
         } else {

@@ -79,7 +79,7 @@ struct fetch_worker final : http_client::worker {
             f->header_texts.push_back(std::move(name));
             f->header_texts.push_back(std::move(value));
         }
-        if (f->request.method == "PUT") {
+        if (f->request.method == "PUT" || f->request.method == "PATCH") {
             f->header_texts.emplace_back("Content-Type");
             f->header_texts.emplace_back("application/json");
         }

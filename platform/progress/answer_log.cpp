@@ -1,11 +1,15 @@
 #include "platform/progress/answer_log.h"
 
 #include "platform/device/log.h"
+#include "platform/json/json_writer.h"
 #include "platform/settings/broken_file.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -24,7 +28,10 @@ constexpr const char* schema_sql =
     "CREATE INDEX IF NOT EXISTS answers_by_player ON answers (player, id);"
     "CREATE INDEX IF NOT EXISTS answers_by_day ON answers (day);"
     "CREATE TABLE IF NOT EXISTS day_totals (player TEXT NOT NULL, game TEXT NOT NULL, day INTEGER NOT NULL, "
-    "right INTEGER NOT NULL, wrong INTEGER NOT NULL, PRIMARY KEY (player, game, day));";
+    "right INTEGER NOT NULL, wrong INTEGER NOT NULL, PRIMARY KEY (player, game, day));"
+    "CREATE TABLE IF NOT EXISTS outbox (key TEXT PRIMARY KEY, player TEXT NOT NULL, body TEXT NOT NULL) "
+    "WITHOUT ROWID;";
+constexpr const char* outbox_sql = "INSERT OR IGNORE INTO outbox (key, player, body) VALUES (?1, ?2, ?3)";
 constexpr const char* insert_sql = "INSERT INTO answers (player, game, kind, subjects, given, right, "
                                    "wrong_answer, level, millis, time, day) "
                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
@@ -71,6 +78,14 @@ struct statement {
                    : std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(handle, column)));
     }
     std::int64_t integer(int column) const { return sqlite3_column_int64(handle, column); }
+    // Runs a statement that gives no rows and readies it for new bindings; SQLITE_OK when it ran.
+    int run() {
+        int result = rc == SQLITE_OK ? sqlite3_step(handle) : rc;
+        result = result == SQLITE_DONE ? SQLITE_OK : result;
+        sqlite3_reset(handle);
+        rc = SQLITE_OK;
+        return result;
+    }
 };
 
 std::string number_list(const std::vector<std::int64_t>& numbers) {
@@ -99,6 +114,27 @@ std::vector<std::int64_t> read_number_list(std::string_view text) {
         }
     }
     return numbers;
+}
+
+// A free text as one field of an outbox answer: "%" and ";" as %25 and %3B.
+std::string outbox_field(std::string_view text) {
+    std::string field;
+    for (const char c : text) {
+        field += c == '%' ? "%25" : c == ';' ? "%3B" : std::string(1, c);
+    }
+    return field;
+}
+
+// The answer as a classroom server keeps it, one text (its rules give the shape):
+// "1766620800;kuis;2;0;1830;2000 20000;20000;mudah:Uang Rp2.000;Rp20.000".
+std::string outbox_body(const answer_entry& e) {
+    std::string body;
+    append_json_string(body, std::to_string(e.time) + ";" + outbox_field(e.game) + ";" +
+                                 std::to_string(e.level) + ";" + (e.right ? "1" : "0") + ";" +
+                                 std::to_string(e.millis) + ";" + number_list(e.subjects) + ";" +
+                                 number_list(e.given) + ";" + outbox_field(e.kind) + ";" +
+                                 outbox_field(e.wrong_answer));
+    return body;
 }
 
 int exec(sqlite3* db, const char* sql) {
@@ -176,8 +212,10 @@ bool answer_log::write_batch(const std::vector<answer_entry>& batch) {
         int rc = exec(db_, "BEGIN IMMEDIATE");
         statement insert(db_, insert_sql);
         statement count(db_, count_day_sql);
+        statement outbox(db_, outbox_sql);
         rc = rc == SQLITE_OK ? insert.rc : rc;
         rc = rc == SQLITE_OK ? count.rc : rc;
+        rc = rc == SQLITE_OK ? outbox.rc : rc;
         for (const answer_entry& e : batch) {
             if (rc != SQLITE_OK) {
                 break;
@@ -206,10 +244,13 @@ bool answer_log::write_batch(const std::vector<answer_entry>& batch) {
             count.bind(3, utc_day(e.time));
             count.bind(4, std::int64_t{e.right ? 1 : 0});
             count.bind(5, std::int64_t{e.right ? 0 : 1});
-            rc = count.rc == SQLITE_OK ? sqlite3_step(count.handle) : count.rc;
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-            sqlite3_reset(count.handle);
-            count.rc = SQLITE_OK;
+            rc = count.run();
+            if (rc == SQLITE_OK && !e.key.empty()) {
+                outbox.bind(1, e.key);
+                outbox.bind(2, e.player);
+                outbox.bind(3, outbox_body(e));
+                rc = outbox.run();
+            }
         }
         rc = rc == SQLITE_OK ? exec(db_, "COMMIT") : rc;
         if (rc != SQLITE_OK) {
@@ -229,6 +270,12 @@ bool answer_log::write_batch(const std::vector<answer_entry>& batch) {
         return false;
     }
     fold_old_detail();
+    // Under the lock, so that keep_outbox() can take the callback back before what it calls goes away.
+    const std::lock_guard callback_lock(queue_mutex_);
+    if (outbox_written_ &&
+        std::any_of(batch.begin(), batch.end(), [](const answer_entry& e) { return !e.key.empty(); })) {
+        outbox_written_();
+    }
     return true;
 }
 
@@ -337,7 +384,8 @@ std::int64_t answer_log::erase_player(std::string_view player) {
     const std::lock_guard lock(db_mutex_);
     std::int64_t removed = 0;
     for (const char* sql :
-         {"DELETE FROM answers WHERE player = ?1", "DELETE FROM day_totals WHERE player = ?1"}) {
+         {"DELETE FROM answers WHERE player = ?1", "DELETE FROM day_totals WHERE player = ?1",
+          "DELETE FROM outbox WHERE player = ?1"}) {
         statement drop(db_, sql);
         drop.bind(1, player);
         if (drop.ok() && sqlite3_step(drop.handle) == SQLITE_DONE) {
@@ -347,6 +395,55 @@ std::int64_t answer_log::erase_player(std::string_view player) {
         }
     }
     return removed;
+}
+
+void answer_log::keep_outbox(std::function<void()> written) {
+    const std::lock_guard lock(queue_mutex_);
+    outbox_ = true;
+    outbox_written_ = std::move(written);
+}
+
+std::string answer_log::next_key() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    // One millisecond past the last id at least, so ids sort in the order the answers were recorded.
+    const std::int64_t millis = std::max<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), last_key_ms_ + 1);
+    last_key_ms_ = millis;
+    char key[40];
+    std::snprintf(key, sizeof key, "%013lld-%016llx", static_cast<long long>(millis),
+                  static_cast<unsigned long long>(key_random_()));
+    return key;
+}
+
+std::vector<outbox_answer> answer_log::unsent(std::size_t limit) {
+    const std::lock_guard lock(db_mutex_);
+    std::vector<outbox_answer> found;
+    statement rows(db_, "SELECT key, player, body FROM outbox ORDER BY key LIMIT ?1");
+    rows.bind(1, static_cast<std::int64_t>(limit));
+    while (rows.ok() && sqlite3_step(rows.handle) == SQLITE_ROW) {
+        found.push_back(outbox_answer{rows.text(0), rows.text(1), rows.text(2)});
+    }
+    return found;
+}
+
+void answer_log::mark_sent(const std::vector<std::string>& keys) {
+    const std::lock_guard lock(db_mutex_);
+    int rc = exec(db_, "BEGIN IMMEDIATE");
+    statement drop(db_, "DELETE FROM outbox WHERE key = ?1");
+    rc = rc == SQLITE_OK ? drop.rc : rc;
+    for (const std::string& key : keys) {
+        if (rc != SQLITE_OK) {
+            break;
+        }
+        drop.bind(1, key);
+        rc = drop.run();
+    }
+    rc = rc == SQLITE_OK ? exec(db_, "COMMIT") : rc;
+    if (rc != SQLITE_OK) {
+        exec(db_, "ROLLBACK");
+        // They stay in the outbox and go again; the server keeps each id once.
+        log_line(module_name, std::string("could not mark answers as sent: ") + sqlite3_errstr(rc));
+    }
 }
 
 } // namespace kr

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -30,6 +32,17 @@ struct answer_entry {
     std::int32_t level = 0;
     std::int64_t millis = 0;
     std::int64_t time = 0;
+    // The answer's id on a classroom server, given when it is recorded while the log keeps an outbox:
+    // the time in milliseconds (one past the last id's at least) and 64 random bits,
+    // "1766620800000-0123456789abcdef", so ids sort in the order answers were recorded.
+    std::string key;
+};
+
+// An answer waiting in the outbox: its id, its player and the JSON a classroom server keeps of it.
+struct outbox_answer {
+    std::string key;
+    std::string player;
+    std::string body;
 };
 
 // Right and wrong answers of a player in one game on one UTC day, kept after their detail is dropped.
@@ -76,8 +89,18 @@ class answer_log {
     std::vector<day_total> day_totals(std::string_view player);
     // Every detailed entry of every player, in the order recorded.
     std::vector<answer_entry> all_answers();
-    // Removes everything kept under that player; gives how many entries and totals went.
+    // Removes everything kept under that player (also what waits in the outbox); gives how many entries
+    // and totals went.
     std::int64_t erase_player(std::string_view player);
+
+    // From now on every recorded answer also waits in an outbox in the file, under an id given as it is
+    // recorded, until mark_sent() takes it out: what a crash or a closed game leaves there is still there
+    // on the next run. `written` runs on the writer after each commit that added to the outbox; a later
+    // call replaces it (an empty one: nothing runs), and once it returns the old one is not called again.
+    void keep_outbox(std::function<void()> written);
+    // Up to `limit` answers of the outbox, oldest first.
+    std::vector<outbox_answer> unsent(std::size_t limit);
+    void mark_sent(const std::vector<std::string>& keys);
 
     // How many entries the writer has committed since the log was opened.
     std::uint64_t written() const;
@@ -90,6 +113,8 @@ class answer_log {
     void start_writer();
     void writer_loop();
     bool write_batch(const std::vector<answer_entry>& batch);
+    // A fresh outbox id; called under queue_mutex_.
+    std::string next_key();
     void fold_old_detail();
     std::vector<answer_entry> select_answers(const char* sql, std::string_view player,
                                              std::int64_t limit = 0);
@@ -109,6 +134,11 @@ class answer_log {
     bool busy_ = false;
     bool stopping_ = false;
     std::uint64_t written_ = 0;
+    // Set by keep_outbox(); read by the writer under queue_mutex_.
+    bool outbox_ = false;
+    std::function<void()> outbox_written_;
+    std::mt19937_64 key_random_{std::random_device{}()};
+    std::int64_t last_key_ms_ = 0;
     std::thread writer_;
 };
 

@@ -12,6 +12,9 @@ answer_log::~answer_log() {
 }
 
 void answer_log::record(answer_entry entry) {
+    if (outbox_ && entry.key.empty()) {
+        entry.key = next_key();
+    }
     const bool stored = write_batch({std::move(entry)});
     const std::lock_guard lock(queue_mutex_);
     written_ += stored ? 1 : 0;

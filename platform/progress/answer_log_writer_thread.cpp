@@ -25,6 +25,9 @@ answer_log::~answer_log() {
 void answer_log::record(answer_entry entry) {
     {
         const std::lock_guard lock(queue_mutex_);
+        if (outbox_ && entry.key.empty()) {
+            entry.key = next_key();
+        }
         queue_.push_back(std::move(entry));
     }
     wake_.notify_one();

@@ -5,7 +5,8 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
 # The tray pays; no camera is looked for (its log line would join the answers).
-coproc GAME { "$game" --headless --script - --seed "$seed" --window "${ukuran:-1280x720}" --data-dir "$data" --camera none 2>&1; }
+# Its standard error joins the answers, unless "$galat_fd" names a descriptor for it.
+coproc GAME { "$game" --headless --script - --seed "$seed" --window "${ukuran:-1280x720}" --data-dir "$data" --camera none 2>&"${galat_fd:-1}"; }
 # Bash unsets GAME_PID as soon as the game has ended, which may be before a script waits for it.
 game_pid=$GAME_PID
 

@@ -13,7 +13,7 @@ import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from chromium_pipe import Chromium  # noqa: E402
+from chromium_pipe import Chromium, wait_for  # noqa: E402
 
 
 def put(base, path, value):
@@ -32,17 +32,6 @@ ROWS = """JSON.stringify([...document.querySelectorAll('#%s li')].map(li =>
 
 def rows(browser, table):
     return json.loads(browser.evaluate(ROWS % table))
-
-
-def wait_for(what, check, limit=10.0):
-    """Asks check() until it is true; the limit only keeps a broken page from hanging the test."""
-    until = time.monotonic() + limit
-    while time.monotonic() < until:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.02)
-    raise AssertionError("never came: " + what)
 
 
 def main():

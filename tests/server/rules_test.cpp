@@ -169,6 +169,63 @@ TEST_F(rules_test, an_anonymous_wipe_of_a_table_changes_nothing_and_the_secret_w
     EXPECT_EQ(value("/skor_kuis.json"), "null");
 }
 
+// One answer as the game sends it to /kemajuan/<name>/<id>, a JSON string.
+std::string answer(const std::string& right = "0", const std::string& given = "20000",
+                   const std::string& wrong = "Rp20.000") {
+    return "\"1766620800;kuis;2;" + right + ";1830;2000 20000;" + given + ";mudah:Uang Rp2.000;" + wrong +
+           "\"";
+}
+
+TEST_F(rules_test, packaged_rules_let_a_child_add_only_new_answers_under_a_name_and_only_the_secret_read) {
+    start();
+    const std::string id = "1766620800000-0123456789abcdef";
+    const std::string other = "1766620801000-fedcba9876543210";
+    const std::string budi = "/kemajuan/Budi/";
+    run({
+        // A new answer, the same one again (a resend), two more in one batch, one of them again.
+        {"PUT", budi + id + ".json", answer(), 200},
+        {"PUT", budi + id + ".json", answer(), 200},
+        {"PATCH", "/kemajuan/Budi.json",
+         "{\"" + id + "\":" + answer() + ",\"" + other + "\":" + answer("1", "", "") + "}", 200},
+        {"PUT", "/kemajuan/M%252E%20Rizky%252F%2525/" + id + ".json", answer(), 200},
+        // Never changed: not by a PUT, not by a batch that holds it beside a new one.
+        {"PUT", budi + id + ".json", answer("1", "", ""), 401},
+        {"PATCH", "/kemajuan/Budi.json",
+         "{\"1766620802000-00000000000000aa\":" + answer() + ",\"" + id + "\":" + answer("1") + "}", 401},
+        // Never deleted: not one answer, not a child's answers, not all of them.
+        {"DELETE", budi + id + ".json", "", 401},
+        {"PUT", budi + id + ".json", "null", 401},
+        {"PATCH", "/kemajuan/Budi.json", "{\"" + id + "\":null}", 401},
+        {"DELETE", "/kemajuan/Budi.json", "", 401},
+        {"PUT", "/kemajuan/Budi.json", "{}", 401},
+        {"PUT", "/kemajuan.json", "{}", 401},
+        // Only with an id of the game's shape, only an answer's shape, only a name of a name's length.
+        {"PUT", budi + "x.json", answer(), 401},
+        {"POST", "/kemajuan/Budi.json", answer(), 401},
+        {"PUT", budi + other + "1.json", answer(), 401},
+        {"PUT", "/kemajuan/" + std::string(193, 'a') + "/" + other + ".json", answer(), 401},
+        {"PUT", budi + other + ".json", answer("ya"), 401},
+        {"PUT", budi + other + ".json", answer("0", "20000; DROP"), 401},
+        {"PUT", budi + other + ".json", answer("0", "20000", "a;b"), 401},
+        {"PUT", budi + other + ".json", answer("0", "20000", std::string(129, 'x')), 401},
+        {"PUT", budi + other + ".json", R"({"benar":true})", 401},
+        {"PUT", budi + other + ".json", "5", 401},
+        {"PUT", budi + other + "/x.json", answer(), 401},
+        // Nobody reads them without the secret: not an answer, not a child, not the class.
+        {"GET", budi + id + ".json", "", 401},
+        {"GET", "/kemajuan/Budi.json", "", 401},
+        {"GET", "/kemajuan.json?shallow=true", "", 401},
+        {"GET", "/kemajuan/Budi.json?orderBy=%22$key%22&limitToLast=1", "", 401},
+        {"GET", "/kemajuan.json?shallow=true&auth=S", "", 200},
+        {"GET", "/kemajuan/Budi.json?orderBy=%22$key%22&limitToLast=1&auth=S", "", 200},
+    });
+    EXPECT_EQ(send({"GET", "/kemajuan.json?shallow=true&auth=S", "", 200}).body,
+              R"({"Budi":true,"M%2E Rizky%2F%25":true})");
+    // Nothing more under the name: the batch refused with a changed answer left its new one out too.
+    EXPECT_EQ(value("/kemajuan/Budi.json"),
+              "{\"" + id + "\":" + answer() + ",\"" + other + "\":" + answer("1", "", "") + "}");
+}
+
 // Rules from Firebase's rules documentation, each with requests it must allow and refuse.
 struct documented_case {
     std::string name;

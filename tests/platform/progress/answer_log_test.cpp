@@ -217,5 +217,53 @@ TEST(answer_log, a_killed_game_loses_no_answer_the_writer_had_committed) {
     }
 }
 
+// The outbox: nothing waits before it is kept; then every answer waits under a fresh id of its shape, with
+// its fields as one text (free text escaped), oldest first, across a reopening, until marked sent; erasing
+// a player takes theirs out too.
+TEST(answer_log, the_outbox_keeps_each_answer_under_its_own_id_until_it_is_sent) {
+    const testing::temp_folder folder;
+    int written = 0;
+    {
+        answer_log log(folder.path());
+        log.record(entry("Siti", 1766620800, true));
+        log.flush();
+        EXPECT_TRUE(log.unsent(10).empty());
+        log.keep_outbox([&written] { ++written; });
+        answer_entry odd = entry("Budi", 1766620801, false, 3);
+        odd.kind = "soal;50%";
+        odd.wrong_answer = "Rp20.000 \"; x";
+        log.record(odd);
+        log.record(entry("Siti", 1766620802, true));
+        log.record(entry("Budi", 1766620803, true));
+        log.flush();
+        log.keep_outbox({});
+    }
+    EXPECT_GE(written, 1);
+    answer_log log(folder.path());
+    std::vector<outbox_answer> waiting = log.unsent(10);
+    ASSERT_EQ(waiting.size(), 3u);
+    EXPECT_EQ(waiting[0].player, "Budi");
+    EXPECT_EQ(waiting[0].body, R"("1766620801;kuis;3;0;1250;2000;20000;soal%3B50%25;Rp20.000 \"%3B x")");
+    EXPECT_EQ(waiting[1].body, R"("1766620802;kuis;1;1;1250;2000;;mudah:Uang Rp2.000;")");
+    for (const outbox_answer& a : waiting) {
+        ASSERT_EQ(a.key.size(), 30u) << a.key;
+        EXPECT_EQ(a.key.find_first_not_of("0123456789"), 13u) << a.key;
+        EXPECT_EQ(a.key[13], '-');
+        EXPECT_EQ(a.key.find_first_not_of("0123456789abcdef", 14), std::string::npos) << a.key;
+    }
+    EXPECT_LT(waiting[0].key, waiting[1].key);
+    EXPECT_NE(waiting[1].key, waiting[2].key);
+    EXPECT_EQ(log.unsent(1).size(), 1u);
+
+    log.mark_sent({waiting[1].key});
+    waiting = log.unsent(10);
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].player, "Budi");
+    EXPECT_EQ(waiting[1].player, "Budi");
+    log.erase_player("Budi");
+    EXPECT_TRUE(log.unsent(10).empty());
+    EXPECT_EQ(log.answers("Siti").size(), 2u);
+}
+
 } // namespace
 } // namespace kr
