@@ -56,25 +56,31 @@ ask "load kuis"
 ask "tap Canvas/cara_bermain/panel/mulai"
 for ((q = 1; q <= 20; q++)); do
     ask "wait 1"
-    ask "get @kuis kuis kunci_jawaban"
-    kunci=$jawaban
-    ask "text Canvas/kuis/papan_soal/soal"
-    soal=$jawaban
-    mixed=false
-    only_the_two "$soal $kunci" && mixed=true
-    # A question about one of the two gets the other one when it is offered, else a wrong option that
-    # names no other note; when there is neither, the mix-up cannot show and the answer is right.
-    right="" swapped="" plain_wrong=""
-    for h in A B C D; do
-        ask "text Canvas/kuis/$h/label"
-        option=$jawaban
-        if [[ $option == "$kunci" ]]; then
-            right=$h
-        elif [[ $(digits "$option") == "$(swap "$(digits "$kunci")")" ]]; then
-            swapped=$h
-        elif [[ -z $plain_wrong ]] && { [[ $option != *Rp* ]] || only_the_two "$option"; }; then
-            plain_wrong=$h
-        fi
+    # The question and its options are read until one option is the key: on a loaded machine the next
+    # question may still be on its way (a few tenths of a second more of the game's time at most).
+    for ((tries = 0; tries < 20; tries++)); do
+        ask "get @kuis kuis kunci_jawaban"
+        kunci=$jawaban
+        ask "text Canvas/kuis/papan_soal/soal"
+        soal=$jawaban
+        mixed=false
+        only_the_two "$soal $kunci" && mixed=true
+        # A question about one of the two gets the other one when it is offered, else a wrong option that
+        # names no other note; when there is neither, the mix-up cannot show and the answer is right.
+        right="" swapped="" plain_wrong=""
+        for h in A B C D; do
+            ask "text Canvas/kuis/$h/label"
+            option=$jawaban
+            if [[ $option == "$kunci" ]]; then
+                right=$h
+            elif [[ $(digits "$option") == "$(swap "$(digits "$kunci")")" ]]; then
+                swapped=$h
+            elif [[ -z $plain_wrong ]] && { [[ $option != *Rp* ]] || only_the_two "$option"; }; then
+                plain_wrong=$h
+            fi
+        done
+        [[ -n $right ]] && break
+        ask "wait 0.1"
     done
     pick=$right
     if [[ $mixed == true ]]; then
