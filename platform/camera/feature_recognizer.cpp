@@ -71,13 +71,13 @@ cv::Point2f centre(const std::array<cv::Point2f, 4>& c) {
 } // namespace
 
 // The frame's pyramid starts one step above the frame itself, so that a banknote a fifth of the frame
-// wide still gives enough features. The index hashes 16 of a descriptor's bits in each of 6 tables and
+// wide still gives enough features. The index hashes 18 of a descriptor's bits in each of 5 tables and
 // also looks in the buckets one bit away: comparing every frame feature with every reference feature
 // took most of a frame's time.
 feature_recognizer::feature_recognizer()
     : reference_features_(cv::ORB::create(600, 1.2f, 8, edge_pixels, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12)),
       frame_features_(cv::ORB::create(1000, 1.2f, 9, edge_pixels, 1, 2, cv::ORB::HARRIS_SCORE, 31, 10)),
-      matcher_(cv::makePtr<cv::flann::LshIndexParams>(6, 16, 1)) {}
+      matcher_(cv::makePtr<cv::flann::LshIndexParams>(5, 18, 1)) {}
 
 bool feature_recognizer::add_reference(const std::string& value_text, const cv::Mat& picture) {
     if (picture.empty()) {
