@@ -12,13 +12,17 @@ namespace kr {
 
 namespace {
 
-// A frame feature is kept when its nearest reference feature is clearly nearer than the nearest one of
-// any other banknote.
+// A frame feature is kept when the nearest reference feature the index finds is clearly nearer than the
+// nearest one it finds of any other banknote.
 constexpr float ratio = 0.8f;
 constexpr int neighbours = 4;
 constexpr int least_matches = 8;
 constexpr int least_inliers = 8;
 constexpr double reprojection_pixels = 5.0;
+// ORB finds no feature this near a picture's edge.
+constexpr int edge_pixels = 31;
+// The sizes a reference is learnt at: a banknote far from the camera meets features of its own size.
+constexpr std::array<double, 3> reference_scales{1.0, 0.6, 0.35};
 
 cv::Mat grey_of(const cv::Mat& picture) {
     if (picture.channels() == 1) {
@@ -66,25 +70,34 @@ cv::Point2f centre(const std::array<cv::Point2f, 4>& c) {
 
 } // namespace
 
+// The frame's pyramid starts one step above the frame itself, so that a banknote a fifth of the frame
+// wide still gives enough features. The index hashes 18 of a descriptor's bits in each of 5 tables and
+// also looks in the buckets one bit away: comparing every frame feature with every reference feature
+// took most of a frame's time.
 feature_recognizer::feature_recognizer()
-    : reference_features_(cv::ORB::create(600, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12)),
-      frame_features_(cv::ORB::create(1200, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10)),
-      matcher_(cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING)) {}
+    : reference_features_(cv::ORB::create(600, 1.2f, 8, edge_pixels, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12)),
+      frame_features_(cv::ORB::create(1000, 1.2f, 9, edge_pixels, 1, 2, cv::ORB::HARRIS_SCORE, 31, 10)),
+      matcher_(cv::makePtr<cv::flann::LshIndexParams>(5, 18, 1)) {}
 
 bool feature_recognizer::add_reference(const std::string& value_text, const cv::Mat& picture) {
     if (picture.empty()) {
         return false;
     }
-    // The picture at its own size and at half of it, so that a banknote far from the camera still meets
-    // features of its own size.
     const cv::Mat grey = grey_of(picture);
-    cv::Mat half;
-    cv::resize(grey, half, {}, 0.5, 0.5, cv::INTER_AREA);
     bool learnt = false;
-    for (const cv::Mat* size : std::array<const cv::Mat*, 2>{&grey, &half}) {
-        reference r{value_text, size->size(), {}};
+    for (const double scale : reference_scales) {
+        cv::Mat sized;
+        cv::resize(grey, sized, {}, scale, scale, cv::INTER_AREA);
+        reference r{value_text, sized.size(), {}};
+        // Its edges carried outwards, so that features reach the banknote's own edges: a small one has
+        // little else.
+        cv::copyMakeBorder(sized, sized, edge_pixels, edge_pixels, edge_pixels, edge_pixels,
+                           cv::BORDER_REPLICATE);
         cv::Mat descriptors;
-        reference_features_->detectAndCompute(*size, cv::noArray(), r.keypoints, descriptors);
+        reference_features_->detectAndCompute(sized, cv::noArray(), r.keypoints, descriptors);
+        for (cv::KeyPoint& k : r.keypoints) {
+            k.pt -= cv::Point2f(static_cast<float>(edge_pixels), static_cast<float>(edge_pixels));
+        }
         if (r.keypoints.size() < static_cast<std::size_t>(least_inliers) * 2) {
             continue;
         }
@@ -106,9 +119,9 @@ std::vector<sighting> feature_recognizer::recognise(const cv::Mat& frame) {
         return found;
     }
     if (!trained_) {
-        matcher_->clear();
-        matcher_->add(std::vector<cv::Mat>{descriptors_});
-        matcher_->train();
+        matcher_.clear();
+        matcher_.add(std::vector<cv::Mat>{descriptors_});
+        matcher_.train();
         trained_ = true;
     }
     std::vector<cv::KeyPoint> keypoints;
@@ -118,7 +131,7 @@ std::vector<sighting> feature_recognizer::recognise(const cv::Mat& frame) {
         return found;
     }
     std::vector<std::vector<cv::DMatch>> knn;
-    matcher_->knnMatch(descriptors, knn, neighbours);
+    matcher_.knnMatch(descriptors, knn, neighbours);
 
     struct pairs {
         std::vector<cv::Point2f> from_reference;

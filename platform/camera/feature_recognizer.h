@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 
 #include <array>
 #include <string>
@@ -18,8 +19,9 @@ struct sighting {
 };
 
 // Recognises the banknotes of its reference pictures in camera frames: ORB features of each reference
-// matched against the frame's, kept when clearly nearer than any feature of another banknote, then
-// confirmed by a homography (RANSAC) with enough agreeing matches and a sane shape.
+// (learnt at three sizes, out to the picture's edges) looked up for the frame's in a hash index of their
+// bits, kept when clearly nearer than any feature of another banknote found there, then confirmed by a
+// homography (RANSAC) with enough agreeing matches and a sane shape.
 class feature_recognizer {
   public:
     feature_recognizer();
@@ -40,7 +42,7 @@ class feature_recognizer {
     // Every reference's descriptors, one row each, and the reference and keypoint each row comes from.
     cv::Mat descriptors_;
     std::vector<std::pair<int, int>> rows_;
-    cv::Ptr<cv::DescriptorMatcher> matcher_;
+    cv::FlannBasedMatcher matcher_;
     bool trained_ = false;
 };
 

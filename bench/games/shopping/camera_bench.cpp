@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 long resident_kb() {
@@ -29,6 +31,12 @@ long resident_kb() {
         }
     }
     return 0;
+}
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 struct tally {
@@ -79,6 +87,7 @@ int main(int argc, char** argv) {
     std::map<std::string, tally> by_print, by_width, by_tilt;
     tally with_note, wrong_value, without_note;
     std::vector<double> millis;
+    std::vector<double> cpu_millis;
     long peak = 0;
     while (std::getline(labels, line)) {
         const std::vector<std::string> f = fields(line);
@@ -88,9 +97,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_ms();
         const std::vector<kr::sighting> seen = recognizer.recognise(frame);
         millis.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu_millis.push_back(thread_cpu_ms() - cpu_start);
         peak = std::max(peak, resident_kb());
         if (f[1].empty()) {
             without_note.add(!seen.empty());
@@ -109,8 +120,9 @@ int main(int argc, char** argv) {
         by_tilt[std::to_string(tilt * 15) + "-" + std::to_string(tilt * 15 + 15) + " deg tilt"].add(right);
     }
     std::sort(millis.begin(), millis.end());
-    auto at = [&millis](double q) {
-        return millis.empty() ? 0.0 : millis[static_cast<std::size_t>(q * (millis.size() - 1))];
+    std::sort(cpu_millis.begin(), cpu_millis.end());
+    auto at = [](const std::vector<double>& sorted, double q) {
+        return sorted.empty() ? 0.0 : sorted[static_cast<std::size_t>(q * (sorted.size() - 1))];
     };
     std::cout << "with a banknote, named rightly:   " << with_note.text() << "\n"
               << "with a banknote, another named:   " << wrong_value.text() << "\n"
@@ -120,7 +132,12 @@ int main(int argc, char** argv) {
             std::cout << "  " << name << ": " << t.text() << "\n";
         }
     }
-    std::printf("ms per frame (one core): median %.1f, p95 %.1f, max %.1f\n", at(0.5), at(0.95), at(1.0));
+    std::printf("ms per frame (one core): median %.1f, p95 %.1f, max %.1f\n", at(millis, 0.5),
+                at(millis, 0.95), at(millis, 1.0));
+    // On a machine busy with other work a frame also waits for the core; the time the recogniser itself
+    // ran is the thread's.
+    std::printf("ms of the thread's own CPU time per frame: median %.1f, p95 %.1f, max %.1f\n",
+                at(cpu_millis, 0.5), at(cpu_millis, 0.95), at(cpu_millis, 1.0));
     std::printf("resident memory: %.1f MB before the recogniser, %.1f MB at most while recognising\n",
                 static_cast<double>(before) / 1024, static_cast<double>(peak) / 1024);
     return 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,21 @@ TEST_F(feature_recognizer_test, two_banknotes_in_one_frame_are_both_named_in_col
     cv::Mat grey;
     cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
     EXPECT_EQ(values(recognizer_.recognise(grey)), (std::vector<std::string>{"1000", "100000"}));
+}
+
+TEST_F(feature_recognizer_test, every_banknote_a_fifth_of_the_frame_wide_and_turned_is_named) {
+    // 128 x 64 pixels, turned by a third of a right angle: a banknote held at arm's length.
+    const cv::Point2f centre(300, 260);
+    const float turn = static_cast<float>(CV_PI / 6);
+    const cv::Point2f along(64 * std::cos(turn), 64 * std::sin(turn));
+    const cv::Point2f across(-32 * std::sin(turn), 32 * std::cos(turn));
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+        cv::Mat frame = background();
+        place(frame, i,
+              {centre - along - across, centre + along - across, centre + along + across,
+               centre - along + across});
+        EXPECT_EQ(values(recognizer_.recognise(frame)), std::vector<std::string>{pictures_[i].first});
+    }
 }
 
 TEST_F(feature_recognizer_test, a_frame_without_a_banknote_names_none) {
