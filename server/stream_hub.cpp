@@ -2,6 +2,7 @@
 
 #include "platform/json/json_value.h"
 #include "server/answer_json.h"
+#include "server/loop_wakeups.h"
 #include "server/stream_events.h"
 
 #include <algorithm>
@@ -125,6 +126,8 @@ bool stream_hub::deliver(listener& l, const std::vector<std::string>& events) {
 }
 
 void stream_hub::committed(const std::vector<committed_write>& writes) {
+    // Every listener's events are queued before any of their connections is woken to send them.
+    loop_wakeups::held_back wake_at_end;
     std::lock_guard<std::mutex> lock(mutex_);
     // A query is answered once for all of its listeners; a place's events are made once for all of its.
     std::map<std::string, std::string> answers;
