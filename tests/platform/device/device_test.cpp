@@ -98,7 +98,7 @@ class fake_opener : public ::testing::Test {
     }
     void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
 
-    // The record once it ends with `last`, and a moment longer, so that a stray run would show too.
+    // The record once it ends with `last` (at most five seconds on).
     std::string record_ending_with(const std::string& last) const {
         std::string text;
         for (int i = 0; i < 500 && !text.ends_with(last); ++i) {
@@ -106,9 +106,20 @@ class fake_opener : public ::testing::Test {
             std::ifstream in(record_);
             text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        std::ifstream in(record_);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return text;
+    }
+
+    // The record before a last opening, started after everything the test did, has written its block: an
+    // opener started by mistake was started before it, and shows in the record, or after the last block, so
+    // that the record never ends with it.
+    std::string record_before_a_last_opening() const {
+        const std::string address = "https://example.org/akhir";
+        device last;
+        EXPECT_EQ(last.open_url(address), open_result::started);
+        const std::string block = "1\n[" + address + "]\n/dev/null\n/dev/null\n";
+        const std::string text = record_ending_with(block);
+        EXPECT_TRUE(text.ends_with(block)) << text;
+        return text.ends_with(block) ? text.substr(0, text.size() - block.size()) : text;
     }
 
     testing::temp_folder folder_;
@@ -130,6 +141,7 @@ TEST_F(fake_opener, only_web_addresses_are_opened_each_as_one_argument_without_a
     EXPECT_EQ(perangkat.open_url(address), open_result::started);
     const std::string block = "1\n[" + address + "]\n/dev/null\n/dev/null\n";
     EXPECT_EQ(record_ending_with(block), block);
+    EXPECT_EQ(record_before_a_last_opening(), block);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "pwned"));
     EXPECT_THAT(perangkat.opened(), ::testing::ElementsAre(address));
@@ -144,8 +156,7 @@ TEST_F(fake_opener, recording_device_keeps_the_addresses_and_starts_nothing) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_THAT(perangkat.opened(),
                 ::testing::ElementsAre("https://example.org/materi", "http://example.org/video"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(std::filesystem::exists(record_));
+    EXPECT_EQ(record_before_a_last_opening(), "");
 }
 
 TEST(device, missing_opener_is_a_failure_not_a_crash) {
