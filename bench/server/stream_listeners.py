@@ -17,6 +17,7 @@ import os
 import pickle
 import resource
 import select
+import shutil
 import socket
 import statistics
 import subprocess
@@ -173,6 +174,7 @@ def measure(server_path):
     finally:
         server.terminate()
         server.wait()
+        shutil.rmtree(folder, ignore_errors=True)
         for pid, _, _ in readers:
             try:
                 os.kill(pid, 15)
