@@ -31,7 +31,13 @@ access_rules::access_rules(std::unique_ptr<security_rules> rules, std::string se
 access_rules::~access_rules() = default;
 
 bool access_rules::bypasses(std::string_view auth) const {
+    std::lock_guard<std::mutex> lock(secret_mutex_);
     return is_database_secret(auth, secret_);
+}
+
+void access_rules::change_secret(std::string secret) {
+    std::lock_guard<std::mutex> lock(secret_mutex_);
+    secret_ = std::move(secret);
 }
 
 bool access_rules::can_read(const tree_path& path, std::string_view auth) const {

@@ -3,6 +3,7 @@
 #include "server/security_rules.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,14 @@ class access_rules {
     bool can_read(const tree_path& path, std::string_view auth) const;
     // Whether every part may be written, together, as the rules judge the data they would leave.
     bool can_write(const std::vector<write_part>& parts, std::string_view auth) const;
+    // Whether auth is the secret now.
+    bool bypasses(std::string_view auth) const;
+    // From now on, secret is the one that bypasses the rules, on every thread; the old one is anonymous.
+    void change_secret(std::string secret);
 
   private:
-    bool bypasses(std::string_view auth) const;
-
     std::unique_ptr<security_rules> rules_;
+    mutable std::mutex secret_mutex_;
     std::string secret_;
     stored_reader stored_;
 };

@@ -73,17 +73,8 @@ std::string create(const std::string& path, database_secret& out) {
     return "";
 }
 
-} // namespace
-
-std::string load_database_secret(const std::string& path, database_secret& out) {
-    out = database_secret();
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        return create(path, out);
-    }
-    if (fd < 0) {
-        return system_error("cannot open the secret file", path);
-    }
+// Reads the secret from the open file fd, and closes it.
+std::string read_secret(int fd, const std::string& path, std::string& out) {
     struct stat about {};
     std::string error;
     if (::fstat(fd, &about) != 0) {
@@ -116,8 +107,35 @@ std::string load_database_secret(const std::string& path, database_secret& out) 
         return "the secret file " + path + " holds no secret of at least " +
                std::to_string(min_secret_length) + " characters";
     }
-    out.value = std::move(text);
+    out = std::move(text);
     return "";
+}
+
+} // namespace
+
+std::string load_database_secret(const std::string& path, database_secret& out) {
+    out = database_secret();
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        return create(path, out);
+    }
+    if (fd < 0) {
+        return system_error("cannot open the secret file", path);
+    }
+    return read_secret(fd, path, out.value);
+}
+
+std::string reload_database_secret(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return system_error("cannot open the secret file", path);
+    }
+    std::string read;
+    std::string error = read_secret(fd, path, read);
+    if (error.empty()) {
+        out = std::move(read);
+    }
+    return error;
 }
 
 bool is_database_secret(std::string_view given, std::string_view secret) {

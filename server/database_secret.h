@@ -18,6 +18,11 @@ struct database_secret {
 // can be read or written by others than its owner, belongs to another user, is no regular file, is empty.
 std::string load_database_secret(const std::string& path, database_secret& out);
 
+// Reads the secret again from the file at path (which is never made here), for a server that changes
+// its secret while it runs; out is changed only when that worked. "" or why not, as above, or that the
+// file is missing.
+std::string reload_database_secret(const std::string& path, std::string& out);
+
 // Whether given is the secret, taking the same time wherever the two first differ.
 bool is_database_secret(std::string_view given, std::string_view secret);
 

@@ -1,6 +1,7 @@
 #include "server/http_connection.h"
 
 #include "server/http_routes.h"
+#include "server/loop_wakeups.h"
 
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -306,7 +307,7 @@ class connection : public std::enable_shared_from_this<connection> {
         std::weak_ptr<connection> weak = shared_from_this();
         auto executor = stream_.get_executor();
         out_ = std::make_shared<stream_queue>(limits_.stream_buffer_bytes, [weak, executor] {
-            net::post(executor, [weak] {
+            loop_wakeups::run_soon(executor, [weak] {
                 if (auto self = weak.lock()) {
                     self->pump();
                 }

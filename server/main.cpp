@@ -57,6 +57,11 @@ A request must arrive whole within 5 s. Headers over 16 KiB or 100 lines are
 refused (431), bodies over --max-body however sent (413), a PUT without a
 Content-Length or chunked body (411); every refusal closes its connection.
 
+SIGHUP reads --secret-file again: a new secret there is used from then on, and
+every stream opened with the old one is sent auth_revoked and closed (anonymous
+streams go on). A file that would be refused at the start (readable by others,
+too short, missing) keeps the old secret and says why on standard error.
+
 SIGINT or SIGTERM stops the server after the requests being worked on; other
 connections are dropped.
 )";
@@ -96,6 +101,33 @@ bool parse_listen(std::string_view text, kr::score_server::settings& config) {
 int fail(const std::string& message) {
     std::fprintf(stderr, "kenal-rupiah-skor: %s\n", message.c_str());
     return 2;
+}
+
+// On SIGHUP: the secret file is read again; a secret that differs replaces the one in use, and each
+// stream opened with the old one is ended with auth_revoked. A file that would be refused at the start
+// leaves the secret as it was. The log says which, never the secret.
+void read_secret_again(const std::string& file, std::string& in_use, kr::score_server& server) {
+    if (file.empty()) {
+        std::fputs("kenal-rupiah-skor: SIGHUP: there is no --secret-file to read again\n", stderr);
+        return;
+    }
+    std::string read = in_use;
+    std::string error = kr::reload_database_secret(file, read);
+    if (!error.empty()) {
+        std::fprintf(stderr, "kenal-rupiah-skor: SIGHUP: the database secret stays as it was: %s\n",
+                     error.c_str());
+    } else if (read == in_use) {
+        std::fprintf(stderr, "kenal-rupiah-skor: SIGHUP: the database secret in %s is unchanged\n",
+                     file.c_str());
+    } else {
+        in_use = read;
+        std::size_t ended = server.change_database_secret(std::move(read));
+        std::fprintf(stderr,
+                     "kenal-rupiah-skor: SIGHUP: the database secret changed to the one now in %s; %zu "
+                     "stream(s) opened with the old one were sent auth_revoked and closed\n",
+                     file.c_str(), ended);
+    }
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -196,6 +228,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stop_signals);
     sigaddset(&stop_signals, SIGINT);
     sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
     kr::score_server server(config);
@@ -211,7 +244,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     int received = 0;
-    sigwait(&stop_signals, &received);
+    while (sigwait(&stop_signals, &received) == 0 && received == SIGHUP) {
+        read_secret_again(secret_file, secret.value, server);
+    }
     std::fprintf(stderr, "kenal-rupiah-skor: stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
     server.stop();
     return 0;

@@ -315,12 +315,13 @@ bool wants_stream(const http_head& head) {
 // The REST interface over the tree store.
 class score_routes : public http_routes {
   public:
-    score_routes(tree_store& store, const access_rules& access, const score_server::settings& config)
+    score_routes(tree_store& store, access_rules& access, const score_server::settings& config)
         : store_(store), access_(access), log_(config.log), web_dir_(config.web_dir),
           keep_alive_(config.stream_keep_alive),
-          streams_(store, [&access](const tree_path& path, std::string_view auth) {
-              return access.can_read(path, auth);
-          }) {
+          streams_(
+              store,
+              [&access](const tree_path& path, std::string_view auth) { return access.can_read(path, auth); },
+              [&access](std::string_view auth) { return access.bypasses(auth); }) {
         store_.observe_commits([this](const std::vector<committed_write>& writes) {
             streams_.committed(writes);
             today_.count(writes);
@@ -428,6 +429,10 @@ class score_routes : public http_routes {
 
     void close_streams() { streams_.close_all(); }
 
+    std::size_t change_secret(std::string secret) {
+        return streams_.change_secret([&] { access_.change_secret(std::move(secret)); });
+    }
+
   private:
     // The scoreboard page at /papan, the QR code of the address it was reached at, the count of today's
     // games (games_today.h), and the teacher's view at /guru.
@@ -467,6 +472,8 @@ class score_routes : public http_routes {
 
     // A REST stream of the value at the target, or of its query's answer.
     http_answer stream(const rest_target& target) {
+        // Asked before the read is judged: a secret that changes in between revokes the stream.
+        const bool with_secret = access_.bypasses(target.query.auth);
         if (!access_.can_read(target.path, target.query.auth)) {
             return answer_denied();
         }
@@ -482,8 +489,8 @@ class score_routes : public http_routes {
         a.stream = std::make_shared<http_stream_answer>();
         a.stream->keep_alive_text = std::string(keep_alive_event);
         a.stream->keep_alive = keep_alive_;
-        a.stream->opened = [this, target](std::shared_ptr<http_stream> out) {
-            streams_.listen(std::move(out), target.path, target.query, target.query.auth);
+        a.stream->opened = [this, target, with_secret](std::shared_ptr<http_stream> out) {
+            streams_.listen(std::move(out), target.path, target.query, target.query.auth, with_secret);
         };
         return a;
     }
@@ -538,7 +545,7 @@ class score_routes : public http_routes {
     }
 
     tree_store& store_;
-    const access_rules& access_;
+    access_rules& access_;
     score_server::access_log log_;
     std::filesystem::path web_dir_;
     std::chrono::milliseconds keep_alive_;
@@ -607,6 +614,14 @@ bool score_server::start() {
     }
     port_ = http_->port();
     return true;
+}
+
+std::size_t score_server::change_database_secret(std::string secret) {
+    if (!routes_) {
+        config_.database_secret = std::move(secret);
+        return 0;
+    }
+    return static_cast<score_routes&>(*routes_).change_secret(std::move(secret));
 }
 
 void score_server::stop() {

@@ -81,6 +81,10 @@ class score_server {
     // cannot end it.
     bool start();
     void stop();
+    // From now on secret (empty: none) bypasses the rules instead of settings::database_secret; each
+    // stream opened with the old one is sent auth_revoked and closed, the others go on. Any thread may
+    // call it while the server runs. Answers how many streams were closed.
+    std::size_t change_database_secret(std::string secret);
 
     const std::string& error() const { return error_; }
     int port() const { return port_; }

@@ -16,6 +16,9 @@ std::string stream_event(std::string_view name, std::string_view data_json);
 std::string put_event(const tree_path& relative, std::string_view data_json);
 constexpr std::string_view keep_alive_event = "event: keep-alive\ndata: null\n\n";
 constexpr std::string_view cancel_event = "event: cancel\ndata: null\n\n";
+// Sent, before the stream is closed, to a listener whose auth no longer holds.
+constexpr std::string_view auth_revoked_event =
+    "event: auth_revoked\ndata: \"the database secret has changed\"\n\n";
 
 // The events that a listener at listened is sent for one committed write: a put for each part at or
 // below it, a put of "/" with its part of a value written above it, one patch for an update (PATCH) made

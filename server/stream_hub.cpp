@@ -2,6 +2,7 @@
 
 #include "platform/json/json_value.h"
 #include "server/answer_json.h"
+#include "server/loop_wakeups.h"
 #include "server/stream_events.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ struct stream_hub::listener {
     // The query's parameters as text: listeners with the same one share each answer.
     std::string query_key;
     std::string auth;
+    // Opened with the database secret: ended with auth_revoked when it changes.
+    bool with_secret = false;
     // Set on the writer thread with the first value; until then the listener is told nothing.
     bool live = false;
     // The value first sent; for a query, its last answer.
@@ -48,8 +51,8 @@ std::string as_answered(const store_answer& answer) {
 
 } // namespace
 
-stream_hub::stream_hub(tree_store& store, read_check can_read)
-    : store_(store), can_read_(std::move(can_read)) {}
+stream_hub::stream_hub(tree_store& store, read_check can_read, secret_check is_secret)
+    : store_(store), can_read_(std::move(can_read)), is_secret_(std::move(is_secret)) {}
 
 stream_hub::~stream_hub() {
     close_all();
@@ -72,17 +75,39 @@ void stream_hub::close_all() {
     }
 }
 
-void stream_hub::listen(std::shared_ptr<http_stream> out, tree_path path, rest_query query,
-                        std::string auth) {
+std::size_t stream_hub::change_secret(const std::function<void()>& change) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    change();
+    std::size_t before = listeners_.size();
+    std::erase_if(listeners_, [](const std::shared_ptr<listener>& l) {
+        if (!l->with_secret) {
+            return false;
+        }
+        l->out->send(std::string(auth_revoked_event));
+        l->out->finish();
+        return true;
+    });
+    return before - listeners_.size();
+}
+
+void stream_hub::listen(std::shared_ptr<http_stream> out, tree_path path, rest_query query, std::string auth,
+                        bool with_secret) {
     auto l = std::make_shared<listener>();
     l->out = std::move(out);
     l->query_key = query_key_of(path, query);
     l->path = std::move(path);
     l->query = std::move(query);
     l->auth = std::move(auth);
+    l->with_secret = with_secret;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (closed_) {
+            l->out->finish();
+            return;
+        }
+        if (with_secret && !is_secret_(l->auth)) {
+            // The secret changed after the stream was let in with it.
+            l->out->send(std::string(auth_revoked_event));
             l->out->finish();
             return;
         }
@@ -125,6 +150,8 @@ bool stream_hub::deliver(listener& l, const std::vector<std::string>& events) {
 }
 
 void stream_hub::committed(const std::vector<committed_write>& writes) {
+    // Every listener's events are queued before any of their connections is woken to send them.
+    loop_wakeups::held_back wake_at_end;
     std::lock_guard<std::mutex> lock(mutex_);
     // A query is answered once for all of its listeners; a place's events are made once for all of its.
     std::map<std::string, std::string> answers;

@@ -17,6 +17,16 @@ namespace kr {
 
 namespace {
 
+// Redirects a stream follows; the answer after the last must be the stream itself.
+constexpr long max_stream_redirects = 3;
+
+bool is_https(std::string_view url) {
+    constexpr std::string_view scheme = "https:";
+    return url.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
 void init_curl_once() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -242,6 +252,14 @@ struct curl_worker final : http_client::worker {
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
         } else {
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        }
+        if (t->request.stream) {
+            // A Firebase database may answer a stream with a temporary redirect to the machine that holds
+            // it. A few are followed, never from https to plain http.
+            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(e, CURLOPT_MAXREDIRS, max_stream_redirects);
+            curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
+                             is_https(t->request.url) ? "https" : "http,https");
         }
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {

@@ -1,6 +1,7 @@
 // The security rules and the database secret, against the real kenal-rupiah-skor program over real HTTP:
 // the packaged rules line by line, examples of Firebase's rules documentation, rules files that do not
 // parse, and the secret file.
+#include "tests/server/event_stream_client.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
 #include "tests/support/temp_folder.h"
@@ -13,14 +14,17 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kr {
 namespace {
 
+using testing::event_stream_client;
 using testing::http;
 using testing::raw_answer;
 using testing::server_process;
+using testing::stream_event_text;
 
 constexpr const char* denied = R"({"error":"Permission denied"})";
 
@@ -84,6 +88,23 @@ class rules_test : public ::testing::Test {
     }
 
     std::string value(const std::string& path) { return send({"GET", path + "?auth=S", "", 200}).body; }
+
+    // Waits until text is in the server's standard error `times` times (a guard against a hang: 20 s).
+    bool logged(const std::string& text, int times = 1) {
+        auto count = [&] {
+            const std::string errors = server_->errors();
+            int found = 0;
+            for (std::size_t at = errors.find(text); at != std::string::npos;
+                 at = errors.find(text, at + 1)) {
+                ++found;
+            }
+            return found;
+        };
+        for (int i = 0; i < 2000 && count() < times; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return count() >= times;
+    }
 
     kr::testing::temp_folder folder_;
     std::filesystem::path secret_file_ = folder_.path() / "secret";
@@ -379,6 +400,68 @@ TEST_F(rules_test, the_secret_file_is_made_owner_only_shown_once_and_never_logge
         EXPECT_EQ(refused.wait_exit(std::chrono::seconds(10)), 1) << mode;
         EXPECT_NE(refused.errors().find(message), std::string::npos) << refused.errors();
     }
+}
+
+// The next event that is not a keep-alive, as "NAME DATA".
+std::string next_change(event_stream_client& c) {
+    stream_event_text e;
+    return c.next_change(e) ? e.name + " " + e.data : "none";
+}
+
+TEST_F(rules_test, a_new_secret_read_on_sighup_revokes_the_streams_opened_with_the_old_one_only) {
+    start();
+    const std::string old_secret = secret_;
+    event_stream_client table_with_secret(port_, "/skor_kuis.json?auth=" + old_secret);
+    event_stream_client root_with_secret(port_, "/.json?auth=" + old_secret);
+    event_stream_client anonymous(port_, "/skor_kuis.json");
+    event_stream_client wrong_auth(port_, "/skor_kuis.json?auth=tebakan");
+    for (event_stream_client* c : {&table_with_secret, &root_with_secret, &anonymous, &wrong_auth}) {
+        EXPECT_EQ(next_change(*c).rfind("put ", 0), 0u);
+    }
+
+    // A file the start would refuse leaves the secret and every stream as they were, and says why.
+    const std::string new_secret = "BaruSekaliRahasiaKelasTigaB2026xyz";
+    int saved = 0;
+    int refusals = 0;
+    for (const auto& [mode, text, message] : {std::tuple{0644, new_secret, "has mode 0644"},
+                                              std::tuple{0600, std::string("pendek"), "holds no secret"},
+                                              std::tuple{0, std::string(), "cannot open the secret file"}}) {
+        std::filesystem::remove(secret_file_);
+        if (mode != 0) {
+            std::ofstream(secret_file_) << text << "\n";
+            chmod(secret_file_.c_str(), static_cast<mode_t>(mode));
+        }
+        server_->signal(SIGHUP);
+        ASSERT_TRUE(logged("SIGHUP: the database secret stays as it was: ", ++refusals)) << server_->errors();
+        EXPECT_TRUE(logged(message)) << server_->errors();
+        ASSERT_EQ(http(port_, "PUT", "/lain.json?auth=" + old_secret, std::to_string(++saved)).status, 200);
+        EXPECT_EQ(next_change(root_with_secret),
+                  "put {\"path\":\"/lain\",\"data\":" + std::to_string(saved) + "}");
+    }
+
+    std::ofstream(secret_file_, std::ios::trunc) << new_secret << "\n";
+    chmod(secret_file_.c_str(), 0600);
+    server_->signal(SIGHUP);
+    ASSERT_TRUE(logged("2 stream(s) opened with the old one were sent auth_revoked and closed"))
+        << server_->errors();
+    for (event_stream_client* c : {&table_with_secret, &root_with_secret}) {
+        EXPECT_EQ(next_change(*c), "auth_revoked \"the database secret has changed\"");
+        EXPECT_TRUE(c->closed_by_server());
+    }
+    // Anonymous streams go on; the old secret is anonymous now, the new one bypasses the rules.
+    ASSERT_EQ(http(port_, "PUT", "/skor_kuis/Budi.json", record("Budi")).status, 200);
+    for (event_stream_client* c : {&anonymous, &wrong_auth}) {
+        EXPECT_EQ(next_change(*c), "put {\"path\":\"/Budi\",\"data\":" + record("Budi") + "}");
+    }
+    EXPECT_EQ(http(port_, "PUT", "/lain.json?auth=" + old_secret, "9").status, 401);
+    EXPECT_EQ(http(port_, "PUT", "/lain.json?auth=" + new_secret, "9").status, 200);
+    event_stream_client again(port_, "/.json?auth=" + old_secret);
+    EXPECT_EQ(again.header().rfind("HTTP/1.1 401", 0), 0u) << again.header();
+
+    server_->signal(SIGHUP);
+    EXPECT_TRUE(logged("SIGHUP: the database secret in " + secret_file_.string() + " is unchanged"));
+    EXPECT_EQ(server_->errors().find(new_secret), std::string::npos);
+    EXPECT_EQ(server_->errors().find(old_secret), std::string::npos);
 }
 
 } // namespace

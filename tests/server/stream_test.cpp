@@ -257,5 +257,37 @@ TEST_F(stream_test, the_rules_refuse_a_stream_and_cancel_one_they_stop_allowing)
     EXPECT_TRUE(kelas.closed_by_server());
 }
 
+// A new database secret ends the streams opened with the old one with auth_revoked, while writes go on;
+// the others are told every write, in order.
+TEST_F(stream_test, a_changed_secret_revokes_the_streams_opened_with_it_while_writes_go_on) {
+    score_server::settings config;
+    config.database_secret = "RahasiaLamaKelasTigaB";
+    start(config);
+    event_stream_client with_secret(port_, "/kelas.json?auth=RahasiaLamaKelasTigaB");
+    event_stream_client anonymous(port_, "/kelas.json");
+    expect_event(with_secret, "put", "/", "null");
+    expect_event(anonymous, "put", "/", "null");
+
+    constexpr int writes = 40;
+    std::thread writer([&] {
+        for (int i = 0; i < writes; ++i) {
+            EXPECT_EQ(put("/kelas/" + std::to_string(i) + ".json", std::to_string(i)), 200);
+        }
+    });
+    expect_event(anonymous, "put", "/0", "0");
+    EXPECT_EQ(server_->change_database_secret("RahasiaBaruKelasTigaB"), 1u);
+    writer.join();
+
+    stream_event_text e;
+    while (with_secret.next_change(e) && e.name == "put") {
+    }
+    EXPECT_EQ(e.name, "auth_revoked");
+    EXPECT_TRUE(with_secret.closed_by_server());
+    for (int i = 1; i < writes; ++i) {
+        expect_event(anonymous, "put", "/" + std::to_string(i), std::to_string(i));
+    }
+    EXPECT_EQ(server_->change_database_secret("RahasiaBaruKelasTigaB"), 0u);
+}
+
 } // namespace
 } // namespace kr

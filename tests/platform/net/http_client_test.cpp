@@ -3,13 +3,10 @@
 #include "platform/json/json_value.h"
 #include "platform/net/percent_encoding.h"
 #include "server/score_server.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/temp_folder.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -190,26 +187,7 @@ TEST_F(http_client_test, an_answer_over_the_limit_fails) {
 }
 
 // A server that takes connections into its queue and never answers.
-class silent_server {
-  public:
-    silent_server() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 16);
-        socklen_t length = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~silent_server() { ::close(fd_); }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using silent_server = testing::loopback_listener;
 
 TEST(http_client, a_server_that_never_answers_blocks_nothing_and_destruction_is_clean) {
     silent_server silent;
