@@ -67,7 +67,7 @@ std::optional<int> start_engine(const std::string& data_path, std::string& why) 
 }
 
 // A clause a frame: long enough to keep its own tune, short enough to leave the frame its time.
-constexpr std::size_t shortest_piece = 24;
+constexpr std::size_t shortest_piece = 8;
 
 } // namespace
 

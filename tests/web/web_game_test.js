@@ -155,6 +155,9 @@ async function finish_quiz(page) {
 // Taps the quiz question's speaker button: the voice says the question's words, and the page's audio output
 // takes at least a second of their sound.
 async function speak_question(page) {
+  // The loading screen presets the speech volume, as every start of the game does.
+  await command(page, "load loading");
+  await command(page, "wait 4");
   await command(page, "load kuis");
   if ((await value(page, "active Canvas/cara_bermain")) === true) {
     await command(page, "tap Canvas/cara_bermain/panel/mulai");

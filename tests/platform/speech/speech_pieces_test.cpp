@@ -19,7 +19,7 @@ std::vector<std::string> pieces(const std::string& words, std::size_t shortest) 
     return out;
 }
 
-TEST(piece_end, cuts_after_a_clause_mark_that_a_space_follows_once_the_piece_is_long_enough) {
+TEST(piece_end, cuts_after_a_clause_mark_or_a_line_break_once_the_piece_is_long_enough) {
     struct example {
         std::string words;
         std::size_t shortest;
@@ -34,6 +34,7 @@ TEST(piece_end, cuts_after_a_clause_mark_that_a_space_follows_once_the_piece_is_
         {"berapa? ", 2, {"berapa?", " "}},
         {"tanpa tanda baca sama sekali", 3, {"tanpa tanda baca sama sekali"}},
         {"a. b. c.", 50, {"a. b. c."}},
+        {"judul\nbaris satu.\nbaris dua", 3, {"judul\n", "baris satu.", "\nbaris dua"}},
     };
     for (const example& e : examples) {
         EXPECT_EQ(pieces(e.words, e.shortest), e.want) << e.words;
