@@ -161,7 +161,7 @@ TEST_F(espeak_speech_test, in_the_frame_a_clause_is_synthesised_a_frame_into_the
         before = clip->samples.size();
     }
     ASSERT_TRUE(clip->complete);
-    EXPECT_GE(frames, 3) << "the question is said in clauses, a frame each";
+    EXPECT_EQ(frames, 2) << "the question's two sentences, a frame each";
     EXPECT_NEAR(clip->seconds(), on_the_worker, on_the_worker * 0.1) << "clause pauses as in one piece";
 
     voice->say("lima ribu rupiah", 1.0f);
