@@ -506,17 +506,17 @@ class score_routes : public http_routes {
             if (std::string refused = check_data(m.value, path); !refused.empty()) {
                 return answer_error(400, refused);
             }
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                const tree_path& other = parts[i].path;
-                std::size_t common = std::min(other.size(), path.size());
-                if (std::equal(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(common),
-                               path.begin())) {
-                    return answer_error(400, "Invalid data; the update path \"" + shown[i] + "\" and \"" +
-                                                 std::string(m.key) + "\" overlap.");
-                }
-            }
             parts.push_back(write_part{std::move(path), m.value});
             shown.emplace_back(m.key);
+        }
+        std::vector<const tree_path*> paths;
+        paths.reserve(parts.size());
+        for (const write_part& part : parts) {
+            paths.push_back(&part.path);
+        }
+        if (const auto pair = overlapping_paths(paths)) {
+            return answer_error(400, "Invalid data; the update path \"" + shown[pair->first] + "\" and \"" +
+                                         shown[pair->second] + "\" overlap.");
         }
         http_answer a = write(head, target, std::move(parts), false, true);
         if (a.status == 200 && target.query.print != rest_query::print_mode::silent) {

@@ -1,7 +1,9 @@
 #include "server/tree_keys.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <numeric>
 
 namespace kr {
 
@@ -39,6 +41,22 @@ std::size_t path_bytes(const tree_path& path) {
         bytes += key.size();
     }
     return bytes;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>>
+overlapping_paths(std::span<const tree_path* const> paths) {
+    std::vector<std::size_t> order(paths.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return *paths[a] < *paths[b]; });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const tree_path& above = *paths[order[i - 1]];
+        const tree_path& below = *paths[order[i]];
+        if (above.size() <= below.size() && std::equal(above.begin(), above.end(), below.begin())) {
+            return std::minmax(order[i - 1], order[i]);
+        }
+    }
+    return std::nullopt;
 }
 
 void append_encoded_key(std::string& out, std::string_view key) {

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kr {
@@ -37,6 +39,10 @@ template <class handler> bool for_each_segment(std::string_view text, handler&& 
 
 // Appends the keys of "a/b/c" (empty segments skipped) to out; false when one breaks valid_key().
 bool append_key_path(std::string_view text, tree_path& out);
+
+// Two of the paths where one is the other or lies below it, as their indexes (the lower first); nothing
+// when no two overlap. Sorted, a path is followed by everything below it, so only neighbours are compared.
+std::optional<std::pair<std::size_t, std::size_t>> overlapping_paths(std::span<const tree_path* const> paths);
 
 // The length of a path written as "a/b/c", which is what the 768-byte limit counts.
 std::size_t path_bytes(const tree_path& path);

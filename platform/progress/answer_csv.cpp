@@ -31,6 +31,19 @@ void put_field(std::string& out, std::string_view field) {
     out += '"';
 }
 
+// A spreadsheet runs a cell that starts with one of these as a formula; a name is a child's own text.
+constexpr std::string_view formula_starts = "=+-@\t\r";
+
+// The player's name as its cell: one that a spreadsheet would run, or that starts with the quote put in
+// front of those, gets a quote in front; the reader takes it off again.
+std::string name_cell(const std::string& name) {
+    if (!name.empty() &&
+        (formula_starts.find(name.front()) != std::string_view::npos || name.front() == '\'')) {
+        return "'" + name;
+    }
+    return name;
+}
+
 std::string numbers(const std::vector<std::int64_t>& list) {
     std::string text;
     for (const std::int64_t n : list) {
@@ -123,7 +136,7 @@ std::string answers_to_csv(const std::vector<answer_entry>& answers) {
     for (const answer_entry& e : answers) {
         const std::string when = format_utc_date_time(std::chrono::sys_seconds(std::chrono::seconds(e.time)));
         for (const std::string& field :
-             {std::to_string(e.id), when, std::to_string(e.time), e.player, e.game, e.kind,
+             {std::to_string(e.id), when, std::to_string(e.time), name_cell(e.player), e.game, e.kind,
               numbers(e.subjects), numbers(e.given), std::string(e.right ? "1" : "0"), e.wrong_answer,
               std::to_string(e.level), std::to_string(e.millis)}) {
             put_field(out, field);
@@ -165,7 +178,7 @@ std::optional<std::vector<answer_entry>> answers_from_csv(std::string_view text)
         }
         e.id = *id;
         e.time = *time;
-        e.player = f[3];
+        e.player = f[3].starts_with('\'') ? f[3].substr(1) : f[3];
         e.game = f[4];
         e.kind = f[5];
         e.subjects = *subjects;

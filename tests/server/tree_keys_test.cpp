@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kr {
@@ -64,6 +66,46 @@ TEST(tree_keys, encoded_order_is_member_order_and_paths_prefix_their_subtrees) {
         decoded.push_back(text);
     }
     EXPECT_EQ(decoded, (std::vector<std::string>{"skor", "12", "Budi"}));
+}
+
+TEST(tree_keys, overlapping_paths_are_found_however_far_apart_the_update_names_them) {
+    using pair = std::pair<std::size_t, std::size_t>;
+    struct example {
+        std::vector<tree_path> paths;
+        std::optional<pair> overlap;
+    };
+    const std::vector<example> examples = {
+        {{}, std::nullopt},
+        {{{"a"}}, std::nullopt},
+        {{{"a", "b"}, {"a", "c"}, {"ab"}, {"b", "a"}}, std::nullopt},
+        {{{"a", "b"}, {"a"}}, pair{0, 1}},
+        {{{"x"}, {"a", "b"}}, std::nullopt},
+        {{{"x"}, {"x"}}, pair{0, 1}},
+        // As text "a!" sorts between "a" and "a/z"; key by key it does not.
+        {{{"a"}, {"a!"}, {"c"}, {"a", "z"}}, pair{0, 3}},
+        {{{"m", "1"}, {"k"}, {"m", "1", "2", "3"}, {"m", "10"}}, pair{0, 2}},
+    };
+    for (const example& e : examples) {
+        std::vector<const tree_path*> paths;
+        for (const tree_path& p : e.paths) {
+            paths.push_back(&p);
+        }
+        EXPECT_EQ(overlapping_paths(paths), e.overlap) << e.paths.size() << " paths";
+    }
+
+    // Many paths with none overlapping, and one more below the first at the end.
+    std::vector<tree_path> many;
+    for (int i = 0; i < 20000; ++i) {
+        many.push_back({"skor", std::to_string(i)});
+    }
+    many.push_back({"skor", "0", "userScore"});
+    std::vector<const tree_path*> paths;
+    for (const tree_path& p : many) {
+        paths.push_back(&p);
+    }
+    EXPECT_EQ(overlapping_paths(paths), (pair{0, 20000}));
+    paths.pop_back();
+    EXPECT_EQ(overlapping_paths(paths), std::nullopt);
 }
 
 } // namespace

@@ -16,11 +16,22 @@ bool same(const answer_entry& a, const answer_entry& b) {
            a.wrong_answer == b.wrong_answer && a.level == b.level && a.millis == b.millis && a.time == b.time;
 }
 
-// Texts with separators, quotes, line breaks and any script survive the file and come back field by field.
+// Texts with separators, quotes, line breaks, formula starts and any script survive the file and come back
+// field by field.
 TEST(answer_csv, a_log_written_to_a_file_reads_back_exactly) {
     std::vector<answer_entry> log;
-    const std::vector<std::string> names{"Tanpa nama", "Budi, \"si kecil\"", "Baris\r\nbaru", "Ñoño 😀", "",
-                                         "=1+1"};
+    const std::vector<std::string> names{"Tanpa nama",
+                                         "Budi, \"si kecil\"",
+                                         "Baris\r\nbaru",
+                                         "Ñoño 😀",
+                                         "",
+                                         "=1+1",
+                                         "+SUM(A1)",
+                                         "-2",
+                                         "@x",
+                                         "\tTab",
+                                         "'kutip",
+                                         "Budi=2"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         answer_entry e;
         e.id = static_cast<std::int64_t>(i) + 1;
@@ -44,6 +55,11 @@ TEST(answer_csv, a_log_written_to_a_file_reads_back_exactly) {
     EXPECT_TRUE(text.starts_with(
         "id,time_utc,time,player,game,kind,subjects,given,right,wrong_answer,level,millis\r\n"));
     EXPECT_NE(text.find("\"Budi, \"\"si kecil\"\"\""), std::string::npos);
+    // No name starts a cell that a spreadsheet would run.
+    for (const char* cell :
+         {",'=1+1,", ",'+SUM(A1),", ",'-2,", ",'@x,", ",'\tTab,", ",''kutip,", ",Budi=2,"}) {
+        EXPECT_NE(text.find(cell), std::string::npos) << cell;
+    }
     const auto back = answers_from_csv(text);
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->size(), log.size());
