@@ -26,7 +26,13 @@ struct page_frames {
     const device* dev = nullptr;
     double last = 0.0;
     bool shown = false;
+    // Set while the page holds the game (a phone held upright): nothing moves on until it lets go.
+    bool held = false;
+    // The frames the page has run the game for itself, not the driver.
+    int stepped = 0;
 };
+
+page_frames frames;
 
 // clang-format off
 EM_JS(void, tell_page_stopped, (const char* why), {
@@ -55,8 +61,9 @@ void step(void* arg) {
             return;
         }
         // Once the page's driver runs the game, frames come from its commands; the page only draws them.
-        if (!page_driver_active()) {
+        if (!page_driver_active() && !f.held) {
             f.runtime->step_frame(seconds);
+            ++f.stepped;
         }
         f.win->show(*f.runtime);
         if (!f.shown) {
@@ -83,10 +90,23 @@ int run_window_loop(scene_runtime& rt, window& win, const device& dev, const opt
         return 2;
     }
     // The page lives as long as the game does; so does what its frames run on.
-    static page_frames frames;
     frames = page_frames{&rt, &win, &dev, emscripten_get_now() / 1000.0, false};
     emscripten_set_main_loop_arg(&step, &frames, 0, 0);
     return 0;
 }
 
 } // namespace kr
+
+extern "C" {
+
+// The page holds the game (1) while it asks for the phone to be turned, and lets it go on (0) from where
+// it was: the time held does not count.
+EMSCRIPTEN_KEEPALIVE void kr_page_hold(int held) {
+    kr::frames.held = held != 0;
+    kr::frames.last = emscripten_get_now() / 1000.0;
+}
+
+EMSCRIPTEN_KEEPALIVE int kr_page_frames() {
+    return kr::frames.stepped;
+}
+}

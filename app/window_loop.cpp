@@ -19,6 +19,12 @@ using clock = std::chrono::steady_clock;
 constexpr double self_paced_seconds = 1.0 / 60.0;
 // A frame that comes late (the window was dragged, the machine was busy) moves the game on by at most this.
 constexpr double longest_step = 0.1;
+// A screen that has not changed for this long is at rest: until it changes again, a frame runs when input
+// arrives and otherwise every `resting_step` seconds, so that an idle game costs next to nothing while a
+// touch is still answered at once, and what starts by itself (a routine, a sound ending) shows within
+// that time. The step stays under `longest_step`, so that the game's clock keeps to the real one.
+constexpr double rest_after = 0.25;
+constexpr double resting_step = 0.075;
 
 } // namespace
 
@@ -28,6 +34,7 @@ int run_window_loop(scene_runtime& rt, window& win, const device& dev, const opt
         clock::time_point last = clock::now();
         clock::time_point next = last;
         double step = self_paced_seconds;
+        double unchanged_for = 0.0;
         for (long shown = 0;;) {
             if (win.pump_events(rt) == window_state::closed || dev.quit_requested()) {
                 return 0;
@@ -50,16 +57,23 @@ int run_window_loop(scene_runtime& rt, window& win, const device& dev, const opt
                 }
                 return 0;
             }
-            // With vsync showing the frame has waited for the display already, and this sleeps only when
-            // it did not (a display that does not really wait); without it, the loop keeps to 60 a second.
-            const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(
-                timing == frame_timing::display_paced ? win.refresh_seconds() : self_paced_seconds));
-            next += period;
-            if (next < clock::now() - period) {
-                // Far behind: start counting again instead of racing to catch up.
+            unchanged_for = timing == frame_timing::unchanged ? unchanged_for + step : 0.0;
+            if (unchanged_for >= rest_after) {
+                win.wait_for_event(resting_step);
                 next = clock::now();
+            } else {
+                // With vsync showing the frame has waited for the display already, and this sleeps only
+                // when it did not (a display that does not really wait); without it, the loop keeps to 60
+                // a second.
+                const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(
+                    timing == frame_timing::display_paced ? win.refresh_seconds() : self_paced_seconds));
+                next += period;
+                if (next < clock::now() - period) {
+                    // Far behind: start counting again instead of racing to catch up.
+                    next = clock::now();
+                }
+                std::this_thread::sleep_until(next);
             }
-            std::this_thread::sleep_until(next);
             const clock::time_point now = clock::now();
             step = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, longest_step);
             last = now;

@@ -155,6 +155,7 @@ class connection : public std::enable_shared_from_this<connection> {
         head_.method = view(request.method_string());
         head_.target = view(request.target());
         head_.if_match = view(request["if-match"]);
+        head_.if_none_match = view(request[http::field::if_none_match]);
         head_.firebase_etag = view(request["X-Firebase-ETag"]);
         head_.method_override = view(request["X-HTTP-Method-Override"]);
         head_.request_headers = view(request[http::field::access_control_request_headers]);

@@ -17,6 +17,7 @@ struct http_head {
     std::string_view target;
     // The header fields the routes look at; empty when the request has none.
     std::string_view if_match;
+    std::string_view if_none_match;
     std::string_view firebase_etag;
     std::string_view method_override;
     std::string_view request_headers;

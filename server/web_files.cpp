@@ -50,6 +50,51 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A file's version: its size and its time of change, which a new build changes; "-gz" for the packed one.
+std::string file_etag(const std::filesystem::path& file, std::size_t size, bool packed) {
+    std::error_code error;
+    const auto changed = std::filesystem::last_write_time(file, error);
+    return "\"" + std::to_string(size) + "-" +
+           std::to_string(error ? 0 : changed.time_since_epoch().count()) + (packed ? "-gz\"" : "\"");
+}
+
+// Whether an If-None-Match list ("*", or quoted tags, weak or strong) names this tag.
+bool names_etag(std::string_view list, std::string_view etag) {
+    const std::size_t first = list.find_first_not_of(" \t");
+    if (first != std::string_view::npos && list[first] == '*') {
+        return true;
+    }
+    for (std::size_t at = list.find(etag); at != std::string_view::npos; at = list.find(etag, at + 1)) {
+        // A whole tag: the list ends after it or goes on after a comma.
+        const std::size_t end = list.find_first_not_of(" \t", at + etag.size());
+        if (end == std::string_view::npos || list[end] == ',') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file, or its precompressed NAME.gz for a client that takes gzip; the ETag tells the two apart.
+std::optional<http_answer> file_answer(const std::filesystem::path& file, const http_head& head,
+                                       bool packed) {
+    std::optional<std::string> body = read_file(file);
+    if (!body) {
+        return std::nullopt;
+    }
+    http_answer answer;
+    const std::string etag = file_etag(file, body->size(), packed);
+    if (names_etag(head.if_none_match, etag)) {
+        answer.status = 304;
+    } else {
+        answer.body = std::move(*body);
+    }
+    answer.fields.emplace_back("ETag", etag);
+    if (packed) {
+        answer.fields.emplace_back("Content-Encoding", "gzip");
+    }
+    return answer;
+}
+
 } // namespace
 
 std::string_view web_content_type(std::string_view name) {
@@ -86,19 +131,17 @@ std::optional<http_answer> answer_web_file(const std::filesystem::path& dir, con
     if (!plain_name(name)) {
         return std::nullopt;
     }
-    http_answer answer;
-    answer.fields = {{"Content-Type", std::string(web_content_type(name))},
-                     {"Cache-Control", "no-cache"},
-                     {"Vary", "Accept-Encoding"}};
+    std::optional<http_answer> answer;
     if (accepts_gzip(head.accept_encoding)) {
-        if (std::optional<std::string> packed = read_file(dir / (std::string(name) + ".gz"))) {
-            answer.body = std::move(*packed);
-            answer.fields.emplace_back("Content-Encoding", "gzip");
-            return answer;
-        }
+        answer = file_answer(dir / (std::string(name) + ".gz"), head, true);
     }
-    if (std::optional<std::string> plain = read_file(dir / std::string(name))) {
-        answer.body = std::move(*plain);
+    if (!answer) {
+        answer = file_answer(dir / std::string(name), head, false);
+    }
+    if (answer) {
+        answer->fields.insert(answer->fields.begin(), {{"Content-Type", std::string(web_content_type(name))},
+                                                       {"Cache-Control", "no-cache"},
+                                                       {"Vary", "Accept-Encoding"}});
         return answer;
     }
     http_answer missing;

@@ -39,10 +39,12 @@ if [ "${1:-}" = --in-system ]; then
         { tail -20 "$out/apt-install.log" >&2; fail "apt install"; }
     grep -m1 'newly installed' "$out/apt-install.log"
     video_module=$(cd "$root" && ls usr/lib/*/kenal-rupiah/kenal-rupiah-video.so) || fail "no video decoder module"
-    missing=$(inside ldd /usr/bin/kenal-rupiah /usr/bin/kenal-rupiah-skor "/$video_module" | grep 'not found' || true)
+    net_module=$(cd "$root" && ls usr/lib/*/kenal-rupiah/kenal-rupiah-net.so) || fail "no network module"
+    missing=$(inside ldd /usr/bin/kenal-rupiah /usr/bin/kenal-rupiah-skor "/$video_module" "/$net_module" |
+        grep 'not found' || true)
     [ -z "$missing" ] || fail "libraries the dependencies did not bring: $missing"
-    # The video decoder's libraries come with its module, loaded when a video first plays.
-    ! inside ldd /usr/bin/kenal-rupiah | grep libav || fail "the game links the video decoder's libraries"
+    # The video decoder's and the network's libraries come with their modules, loaded when first needed.
+    ! inside ldd /usr/bin/kenal-rupiah | grep -e libav -e libcurl || fail "the game links the modules' libraries""
     [ -z "$(find "$root/etc/systemd/system" -name kenal-rupiah-skor.service 2>/dev/null)" ] ||
         fail "the package enabled kenal-rupiah-skor.service"
     inside kenal-rupiah --headless --frames 60 --screenshot /tmp/headless.png || fail "the headless game"

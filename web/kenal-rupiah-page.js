@@ -17,8 +17,33 @@
 
   // The score address: ?skor=URL, else the "skor" of a config.json beside the page (on a plain static
   // host), else the page's own server when it answers the score API (kenal-rupiah-skor --web), else none:
-  // the high-score screens then say that scores are not available.
+  // the high-score screens then say that scores are not available. With no network at all (the game
+  // started offline) it is the one found last time, so that scores fail as they do when the network goes.
   async function score_address() {
+    try {
+      return remembered_address(await find_score_address());
+    } catch (e) {
+      console.log("no network for the score address: " + e);
+      return remembered_address();
+    }
+  }
+
+  // Keeps the address when one is given; the one kept ("" for none, or when storage is refused).
+  function remembered_address(address) {
+    const key = "kenal-rupiah-skor";
+    try {
+      if (address !== undefined) {
+        localStorage.setItem(key, address);
+      }
+      return localStorage.getItem(key) || "";
+    } catch (e) {
+      console.log("the score address is not kept: " + e);
+      return address || "";
+    }
+  }
+
+  // Throws when the page's server cannot be reached at all.
+  async function find_score_address() {
     const given = new URLSearchParams(location.search).get("skor");
     if (given) {
       return new URL(given, location.href).href;
@@ -34,16 +59,12 @@
     } catch (e) {
       console.log("no config.json: " + e);
     }
-    try {
-      const own = new URL("./", location.href).href;
-      // The score API answers in JSON, the root too; its rules may refuse to show the root (401).
-      const probe = await fetch(own + ".json?shallow=true", { cache: "no-store" });
-      const api = probe.ok || probe.status === 401;
-      if (api && (probe.headers.get("Content-Type") || "").startsWith("application/json")) {
-        return own;
-      }
-    } catch (e) {
-      console.log("no score server beside the page: " + e);
+    const own = new URL("./", location.href).href;
+    // The score API answers in JSON, the root too; its rules may refuse to show the root (401).
+    const probe = await fetch(own + ".json?shallow=true", { cache: "no-store" });
+    const api = probe.ok || probe.status === 401;
+    if (api && (probe.headers.get("Content-Type") || "").startsWith("application/json")) {
+      return own;
     }
     return "";
   }

@@ -15,7 +15,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 echo "== start-up: one presented frame, 1280x720"
 hyperfine -N --warmup 3 --runs 30 "$bare" "$game --frames 1 --data-dir $data"
 
-echo "== peak memory of the menu over 10 s (600 frames)"
+echo "== peak memory of the menu over 600 frames"
 /usr/bin/time -v "$game" --scene main --frames 600 --data-dir "$data" 2>&1 | grep "Maximum resident"
 
 echo "== CPU of the idle menu over 10 s, after 2 s to settle"

@@ -34,6 +34,11 @@ struct camera_request {
     std::function<void(const std::string& value_text)> on_banknote;
 };
 
+// Whether a camera source names a device (or asks for the first one found) rather than a video file.
+inline bool names_camera_device(const std::string& source) {
+    return source.empty() || source.rfind("/dev/", 0) == 0;
+}
+
 // A camera that watches for banknotes on threads of its own: the newest frame is recognised while older
 // ones are dropped, and each banknote shown is presented to the recogniser once per showing. Lives in a
 // module of its own with OpenCV (kenal-rupiah-camera.so); camera_service loads it.

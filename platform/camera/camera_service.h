@@ -2,6 +2,7 @@
 
 #include "platform/camera/banknote_camera.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@ class banknote_recognizer;
 
 // The game's camera. Nothing of it runs, and OpenCV stays unloaded, until a scene starts it; `none` as the
 // source keeps it off. A camera that cannot be opened, or that goes away, leaves the state not_found with
-// one log line, and is looked for again while the camera is started.
+// one log line, and is looked for again while the camera is started. While no camera device is there at
+// all (no /dev/video*, or not the one named), OpenCV stays unloaded too: the device is looked for at most
+// once a second, as the picture is asked for, and the camera opens when it appears.
 class camera_service {
   public:
     camera_service(std::string source, banknote_recognizer& reports, std::filesystem::path photo_folder);
@@ -27,10 +30,17 @@ class camera_service {
     bool newest_picture(video_picture& into);
 
   private:
+    // Opens the camera, unless it is a device that is not there yet.
+    void open_when_found();
+
     std::string source_;
     banknote_recognizer& reports_;
     std::filesystem::path photo_folder_;
     std::unique_ptr<banknote_camera> camera_;
+    // Started while no device was there: what to open it with when one comes, and when to look again.
+    bool waiting_for_device_ = false;
+    std::vector<camera_reference> references_;
+    std::chrono::steady_clock::time_point next_look_;
 };
 
 } // namespace kr

@@ -25,10 +25,6 @@ constexpr int shown_width = 320;
 constexpr double outline_seconds = 0.5;
 using clock_type = std::chrono::steady_clock;
 
-bool is_device(const std::string& source) {
-    return source.empty() || source.rfind("/dev/", 0) == 0;
-}
-
 void learn_photos(feature_recognizer& recognizer, const std::filesystem::path& folder) {
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
@@ -91,7 +87,7 @@ class opencv_camera final : public banknote_camera {
   private:
     bool open(cv::VideoCapture& capture) {
         if (!source_.empty()) {
-            return capture.open(source_, is_device(source_) ? cv::CAP_V4L2 : cv::CAP_FFMPEG);
+            return capture.open(source_, names_camera_device(source_) ? cv::CAP_V4L2 : cv::CAP_FFMPEG);
         }
         for (int n = 0; n < 10; ++n) {
             if (capture.open(n, cv::CAP_V4L2)) {
@@ -134,7 +130,7 @@ class opencv_camera final : public banknote_camera {
                 if (stopped_within(std::chrono::seconds(0))) {
                     return;
                 }
-                if (!is_device(source_)) {
+                if (!names_camera_device(source_)) {
                     // A video file that has ended is a camera gone for good; its last picture stays.
                     state_ = camera_state::not_found;
                     log_line(module_name, "the video " + source_ + " standing in for the camera has ended");
@@ -153,7 +149,7 @@ class opencv_camera final : public banknote_camera {
             return false;
         }
         double seconds = std::chrono::duration<double>(clock_type::now() - started_).count();
-        if (!is_device(source_)) {
+        if (!names_camera_device(source_)) {
             // A file stands in for a camera at the pace it was filmed at.
             seconds = capture.get(cv::CAP_PROP_POS_MSEC) / 1000.0;
             const auto due = started_ + std::chrono::duration_cast<clock_type::duration>(

@@ -1,14 +1,10 @@
 #include "platform/media/video_clip.h"
 
-#include "platform/device/resources.h"
-
-#include <dlfcn.h>
+#include "platform/device/module_loader.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <future>
-#include <vector>
 
 namespace kr {
 
@@ -21,34 +17,12 @@ struct decoder_module {
     std::string error;
 };
 
-std::vector<std::filesystem::path> module_places() {
-    if (const char* named = std::getenv("KENAL_RUPIAH_VIDEO_MODULE"); named != nullptr && *named != '\0') {
-        return {named};
-    }
-    const std::filesystem::path here = resources::running_executable(nullptr).parent_path();
-    return {here / KR_VIDEO_MODULE_NAME,
-            (here / KR_VIDEO_MODULE_FROM_BIN / KR_VIDEO_MODULE_NAME).lexically_normal()};
-}
-
 // Loaded once, on the first clip, and kept for the rest of the run.
 decoder_module load_module() {
     decoder_module module;
-    for (const std::filesystem::path& place : module_places()) {
-        void* handle = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* why = dlerror();
-            module.error +=
-                (module.error.empty() ? "" : "; ") + std::string(why != nullptr ? why : place.c_str());
-            continue;
-        }
-        void* found = dlsym(handle, "kr_open_video_clip");
-        if (found == nullptr) {
-            module.error = place.string() + " holds no video decoder";
-            return module;
-        }
-        std::memcpy(&module.open, &found, sizeof found);
-        return module;
-    }
+    void* found =
+        module_symbol("KENAL_RUPIAH_VIDEO_MODULE", KR_VIDEO_MODULE_NAME, "kr_open_video_clip", module.error);
+    std::memcpy(&module.open, &found, sizeof found);
     return module;
 }
 

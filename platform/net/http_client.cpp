@@ -32,7 +32,7 @@ std::string error_detail(const std::string& body) {
 
 http_client::http_client() : http_client(options{}) {}
 
-http_client::http_client(options opts) : worker_(make_http_worker(opts.max_response_bytes)) {}
+http_client::http_client(options opts) : max_response_bytes_(opts.max_response_bytes) {}
 
 http_client::~http_client() = default;
 
@@ -103,7 +103,7 @@ answer<http_result> http_client::send(std::string method, std::string url, std::
 
 void http_client::abandon(std::uint64_t id) {
     if (handlers_.erase(id) > 0) {
-        worker_->drop(id);
+        running().drop(id);
     }
 }
 
@@ -112,13 +112,20 @@ std::uint64_t http_client::start(std::string method, std::string url, std::strin
                                  fail_handler on_fail) {
     const std::uint64_t id = next_id_++;
     handlers_.emplace(id, handlers{std::move(on_answer), std::move(on_fail)});
-    worker_->submit(
+    running().submit(
         http_request{id, std::move(method), std::move(url), std::move(body), std::move(header_lines)});
     return id;
 }
 
+http_client::worker& http_client::running() {
+    if (!worker_) {
+        worker_ = make_http_worker(max_response_bytes_);
+    }
+    return *worker_;
+}
+
 bool http_client::wait_for_answer(std::chrono::milliseconds limit) {
-    return worker_->wait_finished(limit);
+    return worker_ && worker_->wait_finished(limit);
 }
 
 std::unique_ptr<http_stream_reader> http_client::stream(std::string url,
@@ -126,7 +133,7 @@ std::unique_ptr<http_stream_reader> http_client::stream(std::string url,
     const std::uint64_t id = next_id_++;
     streams_.emplace(id, stream_state{});
     ++streams_not_begun_;
-    worker_->submit(http_request{id, "GET", std::move(url), {}, std::move(header_lines), true});
+    running().submit(http_request{id, "GET", std::move(url), {}, std::move(header_lines), true});
     return std::unique_ptr<http_stream_reader>(new http_stream_reader(*this, id));
 }
 
@@ -148,7 +155,7 @@ void http_client::end_stream(std::uint64_t id) {
         --streams_not_begun_;
     }
     streams_.erase(it);
-    worker_->drop(id);
+    running().drop(id);
 }
 
 http_stream_reader::~http_stream_reader() {
@@ -173,6 +180,9 @@ answer<http_piece> http_stream_reader::next() {
 }
 
 void http_client::poll() {
+    if (!worker_) {
+        return;
+    }
     for (http_stream_bytes& piece : worker_->take_pieces()) {
         auto it = streams_.find(piece.id);
         if (it == streams_.end()) {

@@ -14,7 +14,8 @@
 
 namespace kr {
 
-// HTTP GET and PUT for the game's frame loop. Transfers run on a worker thread of the client's own;
+// HTTP GET and PUT for the game's frame loop. Transfers run on a worker thread of the client's own, which
+// (with curl's set-up) starts with the first request, so a game that sends none spends nothing on it;
 // their results wait there until the main loop calls poll(), which runs the callbacks on the main thread,
 // in the order the requests finished. Nothing here blocks: get() and put() only queue the request.
 //
@@ -181,6 +182,10 @@ class http_client {
     // Forgets a request and takes its transfer off the connection.
     void abandon(std::uint64_t id);
 
+    // The worker, started when the first request comes.
+    worker& running();
+
+    std::size_t max_response_bytes_;
     std::unique_ptr<worker> worker_;
     std::unordered_map<std::uint64_t, handlers> handlers_;
     std::unordered_map<std::uint64_t, stream_state> streams_;

@@ -333,8 +333,11 @@ struct curl_worker final : http_client::worker {
 
 } // namespace
 
-std::unique_ptr<http_client::worker> make_http_worker(std::size_t max_response_bytes) {
-    return std::make_unique<curl_worker>(max_response_bytes);
-}
-
 } // namespace kr
+
+// The module's entry point (http_transport_module.cpp): a transport whose thread has started; the caller
+// owns it.
+extern "C" __attribute__((visibility("default"))) kr::http_client::worker*
+kr_start_http_worker(std::size_t max_response_bytes) {
+    return new kr::curl_worker(max_response_bytes);
+}

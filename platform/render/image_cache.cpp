@@ -11,8 +11,12 @@ namespace kr {
 
 namespace {
 
-// Room for every picture of a busy screen at full HD, twice over.
-constexpr std::size_t raster_budget = 48u << 20;
+// Room for the pictures of one busy screen (two and a half screens of pixels), and never less than this.
+// A scene shown again has its pictures made anew on the raster threads while the window holds its last
+// frame, so the cache keeps little more than what the screen shows (the peak over every scene at
+// 1280x720 is 10 MB lower than with five screens kept).
+constexpr double screens_kept = 2.5;
+constexpr std::size_t least_raster_budget = 4u << 20;
 constexpr int largest_side = 4096;
 // Pixels a frame turns into textures while rasterising ahead (beyond the first picture of the frame): a
 // few milliseconds of copying, so that the frame that shows the screen has time left to draw it.
@@ -25,7 +29,17 @@ std::string file_name(const std::string& name) {
 } // namespace
 
 image_cache::image_cache(SDL_Renderer* renderer, std::filesystem::path images_dir)
-    : renderer_(renderer), dir_(std::move(images_dir)), rasters_(raster_budget) {}
+    : renderer_(renderer), dir_(std::move(images_dir)), rasters_(least_raster_budget) {}
+
+void image_cache::fit_screen(int width, int height, std::uint64_t frame) {
+    const auto budget =
+        std::max(least_raster_budget,
+                 static_cast<std::size_t>(screens_kept * std::max(width, 0) * std::max(height, 0) * 4));
+    if (budget != budget_) {
+        budget_ = budget;
+        rasters_.set_budget(budget, frame);
+    }
+}
 
 image_cache::source& image_cache::source_of(const std::string& name) {
     auto it = sources_.find(name);

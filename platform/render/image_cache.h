@@ -45,6 +45,8 @@ class image_cache {
     void start_frame(std::uint64_t frame);
     // Pictures asked for in this frame that are not made yet.
     std::size_t waiting() const { return waiting_; }
+    // Keeps as many rasters as suit a screen of this size (called with each frame's screen).
+    void fit_screen(int width, int height, std::uint64_t frame);
     // The picture's own size, for drawing it without changing its shape.
     std::optional<vec2> natural_size(const std::string& name);
     // Drops every texture (after the renderer lost them).
@@ -70,6 +72,7 @@ class image_cache {
     std::filesystem::path dir_;
     std::unordered_map<std::string, source> sources_;
     lru_cache<raster> rasters_;
+    std::size_t budget_ = 0;
     struct drawn_size {
         picture_part part;
         std::uint64_t frame = 0;

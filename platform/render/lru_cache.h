@@ -36,12 +36,15 @@ template <class Value> class lru_cache {
         entries_.push_front(entry{key, std::move(value), cost, frame});
         index_[key] = entries_.begin();
         cost_ += cost;
-        while (cost_ > budget_ && entries_.size() > 1 && entries_.back().frame != frame) {
-            cost_ -= entries_.back().cost;
-            index_.erase(entries_.back().key);
-            entries_.pop_back();
-        }
+        shrink(frame);
         return entries_.front().value;
+    }
+
+    // A new budget, kept from now on: what goes over it is forgotten at once, but for entries used in
+    // `frame`.
+    void set_budget(std::size_t budget, std::uint64_t frame) {
+        budget_ = budget;
+        shrink(frame);
     }
 
     void clear() {
@@ -53,6 +56,14 @@ template <class Value> class lru_cache {
     std::size_t cost() const { return cost_; }
 
   private:
+    void shrink(std::uint64_t frame) {
+        while (cost_ > budget_ && entries_.size() > 1 && entries_.back().frame != frame) {
+            cost_ -= entries_.back().cost;
+            index_.erase(entries_.back().key);
+            entries_.pop_back();
+        }
+    }
+
     struct entry {
         std::string key;
         Value value;

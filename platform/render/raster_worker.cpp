@@ -31,7 +31,32 @@ rasterised rasterise_svg(const std::string& svg, const picture_part& asked, Uint
     return out;
 }
 
-raster_worker::raster_worker(Uint32 format, unsigned threads) : format_(format) {
+Uint32 raster_wake_event() {
+    static const Uint32 type = [] {
+        const Uint32 t = SDL_RegisterEvents(1);
+        return t == static_cast<Uint32>(-1) ? Uint32{0} : t;
+    }();
+    return type;
+}
+
+namespace {
+
+// Wakes a window resting until its next event, unless a wake already waits for it (or there is no event
+// queue: a program without a window).
+void wake_window(Uint32 type) {
+    if (type == 0 || SDL_WasInit(SDL_INIT_EVENTS) == 0 ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) != 0) {
+        return;
+    }
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+raster_worker::raster_worker(Uint32 format, unsigned threads)
+    : format_(format), window_wake_(raster_wake_event()) {
     // SDL shares one pixel format among all surfaces of that format and counts its users under a spin
     // lock of its own. Made here, the formats the threads make surfaces of (SDL_image's SVG pictures are
     // RGBA32) are never freed and made anew between two threads, and the thread sanitizer, which cannot
@@ -135,6 +160,9 @@ void raster_worker::run() {
         }
         if (kept) {
             made_[r.key] = std::move(made);
+            lock.unlock();
+            wake_window(window_wake_);
+            lock.lock();
         } else {
             lock.unlock();
             made = {};

@@ -32,9 +32,14 @@ rasterised rasterise_svg(const std::string& svg, const picture_part& part, Uint3
 // game's own frames); none in the web game, which has no threads, so its pictures are made in the frame.
 unsigned raster_threads();
 
+// The type of the event that a made picture puts in SDL's queue (0 when SDL has none left to give).
+Uint32 raster_wake_event();
+
 // Rasterises pictures on threads of their own, so that the frame that first shows a picture does not wait
 // for it. The main thread asks for a picture by a key, takes it in a later frame once it is made, and
-// forgets what it no longer needs; the threads sleep while nothing is asked.
+// forgets what it no longer needs; the threads sleep while nothing is asked. A picture made wakes a window
+// that waits for events (window::wait_for_event) with an event of raster_wake_event()'s type, one at a time:
+// none is added while one waits in the queue.
 class raster_worker {
   public:
     raster_worker(Uint32 format, unsigned threads);
@@ -62,6 +67,7 @@ class raster_worker {
     void run();
 
     const Uint32 format_;
+    const Uint32 window_wake_;
     // The pixel formats the threads' surfaces share, made before the threads start (see the constructor).
     std::vector<pixel_format_ptr> formats_;
     mutable std::mutex mutex_;

@@ -134,6 +134,7 @@ const draw_list& scene_renderer::collect(const scene_runtime& rt) {
     ++frame_;
     images_.start_frame(frame_);
     rt_ = &rt;
+    images_.fit_screen(rt.screen_width(), rt.screen_height(), frame_);
     world_camera_ = rt.main_camera();
     list_.commands.clear();
     list_.background = world_camera_ != nullptr ? world_camera_->background : color{0.0f, 0.0f, 0.0f, 1.0f};

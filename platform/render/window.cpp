@@ -4,8 +4,10 @@
 #include "platform/device/resources.h"
 #include "platform/render/png_file.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/screen_keyboard.h"
 #include "platform/scene/scene_runtime.h"
 
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -139,14 +141,14 @@ struct window::parts {
         const auto* field = dynamic_cast<const input_field*>(rt.focus());
         const bool wanted = field != nullptr && field->interactable;
         if (wanted && !text_input) {
+            std::optional<SDL_Rect> area;
             if (const auto r = rt.screen_rect(field->owner())) {
-                SDL_Rect area{static_cast<int>(r->x), static_cast<int>(r->y), static_cast<int>(r->width),
-                              static_cast<int>(r->height)};
-                SDL_SetTextInputRect(&area);
+                area = SDL_Rect{static_cast<int>(r->x), static_cast<int>(r->y), static_cast<int>(r->width),
+                                static_cast<int>(r->height)};
             }
-            SDL_StartTextInput();
+            open_screen_keyboard(area ? &*area : nullptr);
         } else if (!wanted && text_input) {
-            SDL_StopTextInput();
+            close_screen_keyboard();
         }
         text_input = wanted;
     }
@@ -316,13 +318,18 @@ frame_timing window::show(const scene_runtime& rt) {
         p.held_since.reset();
     }
     if (!p.redraw && next == p.shown) {
-        return frame_timing::self_paced;
+        return frame_timing::unchanged;
     }
     p.scene->draw(p.software_target());
     SDL_RenderPresent(p.renderer.get());
     p.shown = next;
     p.redraw = false;
     return p.vsync ? frame_timing::display_paced : frame_timing::self_paced;
+}
+
+bool window::wait_for_event(double seconds) const {
+    const int ms = static_cast<int>(std::lround(seconds * 1000.0));
+    return ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 1;
 }
 
 double window::refresh_seconds() const {

@@ -27,6 +27,7 @@ enum class frame_timing : std::uint8_t {
     display_paced, // showing the frame waited for the display's refresh (vsync)
     self_paced,    // it did not: the caller keeps the frame rate itself
     held,          // the frame on screen stays while the next one's pictures are made (self paced)
+    unchanged,     // the frame looked like the one on screen, so nothing was drawn or shown
 };
 
 // The game's window: it turns the player's mouse, touch and keys into the runtime's input, follows its
@@ -46,6 +47,9 @@ class window {
     // again, so a screen at rest costs almost nothing. Pictures are rasterised on other threads: while a
     // new frame's pictures are being made (`longest_hold_seconds` at most) the one on screen stays.
     frame_timing show(const scene_runtime& rt);
+    // Waits until an event arrives for pump_events (input, or a picture made on a raster thread) or
+    // `seconds` have passed, whichever comes first; the thread sleeps meanwhile. True when an event came.
+    bool wait_for_event(double seconds) const;
     // Seconds between two refreshes of the display the window is on (a 60 Hz display when unknown).
     double refresh_seconds() const;
     // Draws the scene and writes it as a PNG file; false with the reason.

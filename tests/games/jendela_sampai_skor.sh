@@ -189,4 +189,4 @@ wait "$jendela_pid"
 status=$?
 ((status == 0)) || gagal "the window's game ended with status $status: $(cat "$kerja/jendela.log")"
 exec {GAME[1]}>&-
-wait "$GAME_PID"
+wait "$game_pid"

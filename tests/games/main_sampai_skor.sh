@@ -57,4 +57,4 @@ ask "dump Canvas/papan/${tab#tab_}/daftar/isi"
 [[ $jawaban == *'"text":"Budi"'* && $jawaban == *"\"text\":\"$skor\""* ]] ||
     { echo "the high-score scene lacks Budi $skor: $jawaban" >&2; exit 1; }
 exec {GAME[1]}>&-
-wait "$GAME_PID"
+wait "$game_pid"

@@ -49,8 +49,8 @@ done
 # One more answer, and the kill at once, while its write may be under way.
 ask "wait 1"
 echo "tap Canvas/kuis/A" >&"${GAME[1]}"
-kill -KILL "$GAME_PID"
-wait "$GAME_PID" 2>/dev/null
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null
 
 kept=$(count)
 [[ $kept == 6 || $kept == 7 ]] || fail "after the kill the file holds $kept answers, not the 6 on disk before it"

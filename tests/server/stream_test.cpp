@@ -216,18 +216,15 @@ TEST_F(stream_test, a_client_that_never_reads_is_dropped_and_the_others_still_ge
         ASSERT_TRUE(gone.next_change(e));
     }
 
+    // Each write waits for the reader's event, so the reader, which has the same small buffer, is never
+    // behind however slowly this machine runs it; the stalled client falls behind by every event.
     const std::string block = "\"" + std::string(16000, 'x') + "\"";
     constexpr int blocks = 300;
-    std::thread writer([&] {
-        for (int i = 0; i < blocks; ++i) {
-            put("/big/b" + std::to_string(i) + ".json", block);
-        }
-    });
     for (int i = 0; i < blocks; ++i) {
+        put("/big/b" + std::to_string(i) + ".json", block);
         ASSERT_TRUE(reader.next_change(e)) << i;
         ASSERT_EQ(read_event(e).path, "/b" + std::to_string(i));
     }
-    writer.join();
     // Everything the stalled client never read (5 MB) could not wait for it: it was cut off.
     EXPECT_TRUE(stalled.closed_by_server());
     // The keep-alive goes on for the reader, as data null.

@@ -2,6 +2,9 @@
 // scores; the test plays a quiz to its final screen through the page's driver, saves a score under a name,
 // finds it in the server's table, sees the video scene say it cannot play, reloads and finds the settings
 // and the name kept, and takes screenshots at 1280x720 and at a phone's 915x412 (device pixel ratio 2.6).
+// On a phone held upright (412x915) it sees the turn-sideways picture hold the game and turning it let the
+// game go on, types a name through the on-screen keyboard's text box, and finally goes offline, reloads
+// the game from its service worker and plays a quiz question.
 // The quiz question's speaker button speaks: the voice gets the question's words and the page's audio output
 // takes sound of them, not silence.
 //
@@ -32,8 +35,8 @@ function check(condition, message) {
 }
 
 // Starts the server on a free port; resolves with its address once it says where it listens.
-function start_server(db) {
-  const server = spawn(skor_program, ["--db", db, "--listen", "127.0.0.1:0", "--web", web_dir, "--quiet"], {
+function start_server(db, dir = web_dir) {
+  const server = spawn(skor_program, ["--db", db, "--listen", "127.0.0.1:0", "--web", dir, "--quiet"], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   return new Promise((resolve, reject) => {
@@ -152,6 +155,157 @@ async function finish_quiz(page) {
   check((await text(page, "Canvas/hasil_akhir/papan_hasil/skor_akhir")) === "5", "the final score is not 5");
 }
 
+// A phone: touch, and the browser's mobile viewport.
+async function open_phone(browser, url, width, height) {
+  const page = await browser.newPage();
+  page.on("console", (m) => process.stderr.write("page: " + m.text() + "\n"));
+  page.on("pageerror", (e) => process.stderr.write("page error: " + e.message + "\n"));
+  await page.setViewport({ width, height, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true });
+  await page.goto(url, { waitUntil: "load" });
+  await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+  return page;
+}
+
+async function animation_frames(page, count) {
+  await page.evaluate(async (n) => {
+    for (let i = 0; i < n; ++i) {
+      await new Promise((r) => requestAnimationFrame(r));
+    }
+  }, count);
+}
+
+const turn_picture_shown = () => {
+  const putar = document.getElementById("putar");
+  return !putar.hidden && getComputedStyle(putar).display !== "none";
+};
+
+const sound_state = () => window.Module.SDL2.audioContext.state;
+
+// Held upright, the phone shows the turn-sideways picture and the game stands still behind it (its own
+// frames, before any driver command); turned sideways, the picture goes and the game moves on.
+async function phone_held_upright(browser, address) {
+  const page = await open_phone(browser, address, 412, 915);
+  check(await page.evaluate(turn_picture_shown), "412x915: no turn-sideways picture");
+  check(await page.evaluate(() => window.kenalRupiah.held()), "412x915: the game is not held");
+  const before = await page.evaluate(() => window.kenalRupiah.frames());
+  await animation_frames(page, 30);
+  const after = await page.evaluate(() => window.kenalRupiah.frames());
+  check(after === before, "the game moved on by " + (after - before) + " frames behind the picture");
+  check((await page.evaluate(sound_state)) === "suspended", "the sound plays on behind the picture");
+  await page.screenshot({ path: path.join(out_dir, "412x915-putar.png") });
+  await page.setViewport({ width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true });
+  await page.waitForFunction((f) => !window.kenalRupiah.held() && window.kenalRupiah.frames() > f + 10,
+    { timeout: 10000 }, after);
+  check(!(await page.evaluate(turn_picture_shown)), "turned sideways, the picture stays");
+  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === "running", { timeout: 5000 });
+  await page.close();
+}
+
+// On a phone the name field opens the on-screen keyboard: a tap on it puts the page's text box over it,
+// with the keyboard's focus, and what the keyboard types there lands in the field. The tap asks for the
+// full screen as well.
+async function name_field_keyboard(browser, address) {
+  const page = await open_phone(browser, address, 915, 412);
+  await finish_quiz(page);
+  const field = simpan + "/kotak_nama/isian";
+  const where = await value(page, "where " + field);
+  const scale = await page.evaluate(() => devicePixelRatio);
+  const [x, y] = where.centre.map((v) => v / scale);
+  await page.touchscreen.tap(x, y);
+  await command(page, "frames 2");
+  await page.waitForFunction(() => document.activeElement === document.getElementById("ketik"), { timeout: 5000 });
+  const box = await page.evaluate(() => document.getElementById("ketik").getBoundingClientRect().toJSON());
+  check(x >= box.left && x <= box.right && y >= box.top && y <= box.bottom,
+    "the text box " + JSON.stringify(box) + " is not over the field at " + x + "," + y);
+  await page.keyboard.sendCharacter("Sari");
+  await animation_frames(page, 2);
+  await command(page, "frames 2");
+  check((await text(page, field)) === "Sari", "the field holds " + JSON.stringify(await text(page, field)));
+  check(await page.evaluate(() => document.fullscreenElement !== null), "a tap did not make the game full screen");
+  await screenshot(page, "915x412-ketik");
+  await command(page, "tap Canvas/hasil_akhir/papan_hasil");
+  await command(page, "frames 2");
+  await page.waitForFunction(() => document.getElementById("ketik").hidden, { timeout: 5000 });
+  await page.close();
+}
+
+// Once opened, the game starts with no network from what its service worker keeps, plays a quiz question,
+// and a score it saves fails with the message for no network.
+async function offline_start(browser, address) {
+  const page = await open_game(browser, address, 1280, 720, 1);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  const answer = await page.reload({ waitUntil: "load" });
+  check(answer.fromServiceWorker(), "offline, the page did not come from the service worker");
+  await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+  check((await page.evaluate(() => window.kenalRupiah.message())) === "", "offline, the page says something");
+  await command(page, "load kuis");
+  if ((await value(page, "active Canvas/cara_bermain")) === true) {
+    await command(page, "tap Canvas/cara_bermain/panel/mulai");
+  }
+  await command(page, "wait 1");
+  const key = await value(page, "get @kuis kuis kunci_jawaban");
+  for (const option of ["A", "B", "C", "D"]) {
+    if ((await text(page, "Canvas/kuis/" + option + "/label")) === key) {
+      await command(page, "tap Canvas/kuis/" + option);
+    }
+  }
+  await command(page, "wait 1");
+  check((await value(page, "get @kuis kuis skor")) > 0, "offline, a right answer scored nothing");
+  await screenshot(page, "1280x720-luring-kuis");
+  await finish_quiz(page);
+  await command(page, "type " + simpan + "/kotak_nama/isian Budi");
+  await command(page, "tap " + simpan + "/tombol_simpan");
+  await command(page, "settle");
+  const said = await text(page, simpan + "/notifikasi");
+  check(said.startsWith("Gagal menyimpan skor"), "offline, saving a score says " + JSON.stringify(said));
+  await screenshot(page, "1280x720-luring-simpan");
+  await page.setOfflineMode(false);
+  await page.close();
+}
+
+// A new build on the server: the visit that finds it still plays the kept one, and its game goes on while
+// the new one is fetched beside it; the visit after that starts the new build.
+async function new_build_next_visit(browser, work) {
+  const dir = path.join(work, "web");
+  fs.cpSync(web_dir, dir, { recursive: true });
+  const { server, address } = await start_server(path.join(work, "baru.db"), dir);
+  try {
+    const marked = () => document.querySelector("meta[name=kenal-rupiah-uji]") !== null;
+    let page = await open_game(browser, address, 1280, 720, 1);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const kept = await page.evaluate(() => caches.keys());
+    check(kept.length === 1, "the kept builds: " + JSON.stringify(kept));
+
+    // What a new build changes: the page, and the worker that names the build.
+    const page_file = path.join(dir, "index.html");
+    fs.writeFileSync(page_file, fs.readFileSync(page_file, "utf8").replace("<head>",
+      '<head>\n<meta name="kenal-rupiah-uji" content="baru">'));
+    const worker_file = path.join(dir, "kenal-rupiah-sw.js");
+    fs.writeFileSync(worker_file, fs.readFileSync(worker_file, "utf8").replace(/const build = "[^"]*"/,
+      'const build = "baru"'));
+    for (const name of ["index.html.gz", "kenal-rupiah-sw.js.gz"]) {
+      fs.rmSync(path.join(dir, name));
+    }
+
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+    check(!(await page.evaluate(marked)), "the visit that finds the new build does not play the kept one");
+    await page.waitForFunction(async () => JSON.stringify(await caches.keys()) === '["kenal-rupiah-baru"]',
+      { timeout: 30000 });
+    await command(page, "load kuis");
+    check((await value(page, "scene")) === "kuis", "the running game stopped when the new build came");
+
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+    check(await page.evaluate(marked), "the next visit does not play the new build");
+    check((await page.evaluate(() => window.kenalRupiah.message())) === "", "the new build says something");
+    await page.close();
+  } finally {
+    server.kill("SIGTERM");
+  }
+}
+
 // Taps the quiz question's speaker button: the voice says the question's words, and the page's audio output
 // takes at least a second of their sound.
 async function speak_question(page) {
@@ -243,6 +397,11 @@ async function main() {
     await finish_quiz(page);
     await screenshot(page, "915x412-kuis-akhir");
     await page.close();
+
+    await phone_held_upright(browser, address);
+    await name_field_keyboard(browser, address);
+    await offline_start(browser, address);
+    await new_build_next_visit(browser, work);
     process.stdout.write("web game test: ok\n");
   } finally {
     await browser.close();

@@ -91,4 +91,4 @@ expect Canvas/tukar/papan_jawab/total "$(money "$amount")"
 expect Canvas/tukar/papan_soal/soal "Pecahan uang kurang tepat"
 expect Canvas/tukar/nilai/skor 45
 exec {GAME[1]}>&-
-wait "$GAME_PID"
+wait "$game_pid"

@@ -28,5 +28,21 @@ TEST(LruCache, ForgetsWhatWasUsedLeastRecentlyButNotWhatThisFrameUses) {
     EXPECT_EQ(*cache.find("e", 3), 6);
 }
 
+TEST(LruCache, ASmallerBudgetForgetsAtOnceAllButWhatThisFrameUses) {
+    lru_cache<int> cache(100);
+    for (const char* key : {"a", "b", "c", "d"}) {
+        cache.insert(key, 0, 10, 1);
+    }
+    ASSERT_NE(cache.find("a", 2), nullptr);
+    ASSERT_NE(cache.find("b", 2), nullptr);
+    cache.set_budget(5, 2);
+    EXPECT_EQ(cache.cost(), 20u);
+    EXPECT_EQ(cache.find("c", 2), nullptr);
+    EXPECT_EQ(cache.find("d", 2), nullptr);
+    // The budget holds for what comes later.
+    cache.insert("e", 0, 10, 3);
+    EXPECT_EQ(cache.size(), 1u);
+}
+
 } // namespace
 } // namespace kr

@@ -186,5 +186,23 @@ TEST_F(window_switch, the_new_scene_shows_only_once_its_pictures_are_made) {
     EXPECT_TRUE(c.r > 240 && c.g > 240 && c.b > 240) << int(c.r) << "," << int(c.g) << "," << int(c.b);
 }
 
+// A window resting until its next event (nothing on screen changes) wakes when a picture it waits for is
+// made, and shows it, however many pictures are made meanwhile: a made picture adds no second wake.
+TEST_F(window_switch, a_picture_made_on_a_raster_thread_wakes_a_resting_window) {
+    win->pump_events(rt);
+    load(canvas_scene(R"({"name": "A", "position": [0, 0], "rect": {"size": [400, 400]},
+                          "components": [{"type": "image", "sprite": "merah"}]},
+                         {"name": "B", "position": [500, 0], "rect": {"size": [100, 100]},
+                          "components": [{"type": "image", "sprite": "putih"}]})"));
+    step();
+    EXPECT_EQ(win->show(rt), frame_timing::held);
+    ASSERT_TRUE(win->wait_for_event(600));
+    const Uint32 wake = raster_wake_event();
+    EXPECT_NE(wake, 0u);
+    ASSERT_TRUE(eventually([&] { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, wake, wake) >= 1; }));
+    ASSERT_TRUE(eventually([&] { return is_red(shown_centre()); }));
+    EXPECT_LE(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, wake, wake), 1);
+}
+
 } // namespace
 } // namespace kr::testing
