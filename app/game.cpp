@@ -71,7 +71,8 @@ game::game(const options& opts, const std::filesystem::path& executable)
     // the first words said, so that a menu nobody listens to holds none of it.
     espeak_speech::settings voice;
     voice.on_first_words = true;
-    voice_ = espeak_speech::open(nullptr, [this] { return runtime_->time(); }, voice);
+    voice_ = espeak_speech::open(
+        nullptr, [this] { return runtime_->time(); }, voice);
     s.voice = voice_.get();
     runtime_->add_poller([this] {
         if (voice_) {

@@ -30,7 +30,8 @@ bool espeak_speech::start() {
     if (engine_ == nullptr && !unable_) {
         std::string why;
         const speech_engine* engine = find_speech_engine(why);
-        rate_ = engine != nullptr ? engine->start(settings_.data_path, settings_.voice, settings_.rate, why) : 0;
+        rate_ =
+            engine != nullptr ? engine->start(settings_.data_path, settings_.voice, settings_.rate, why) : 0;
         if (rate_ == 0) {
             unable_ = true;
             log_line("speech", "no voice: " + why + "; the game plays on without it");
@@ -197,7 +198,8 @@ void espeak_speech::synthesise_piece() {
 
 bool espeak_speech::synthesise(const job& j, std::size_t from, std::size_t to) {
     std::string why;
-    const bool whole = engine_->synthesise(j.words.substr(from, to - from), *j.clip, generation_, j.generation, why);
+    const bool whole =
+        engine_->synthesise(j.words.substr(from, to - from), *j.clip, generation_, j.generation, why);
     if (!why.empty()) {
         log_line("speech", why);
     }
