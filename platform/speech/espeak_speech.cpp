@@ -6,6 +6,8 @@
 #include "platform/speech/speech_pieces.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 namespace kr {
@@ -15,10 +17,31 @@ namespace {
 // A clause a frame: long enough to keep its own tune, short enough to leave the frame its time.
 constexpr std::size_t shortest_piece = 8;
 
+// Whether a folder named for the engine's data (the voice's own setting, else ESPEAK_DATA_PATH) lacks it,
+// looked for as the engine does (the folder's espeak-ng-data/, else the folder itself), so that a voice
+// started on its first words is not offered without data. The engine's own folder comes with it.
+bool named_data_missing(const std::string& data_path) {
+    const char* variable = std::getenv("ESPEAK_DATA_PATH");
+    const std::filesystem::path named = !data_path.empty() ? data_path : variable != nullptr ? variable : "";
+    if (named.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path inside = named / "espeak-ng-data";
+    return !std::filesystem::exists((std::filesystem::is_directory(inside, ec) ? inside : named) / "phontab",
+                                    ec);
+}
+
 } // namespace
 
 std::unique_ptr<espeak_speech> espeak_speech::open(audio_output* output, std::function<double()> now,
                                                    const settings& s) {
+    if (s.on_first_words && named_data_missing(s.data_path)) {
+        log_line("speech",
+                 "no voice: the speech engine finds no voice data where it is told to look; the game "
+                 "plays on without it");
+        return nullptr;
+    }
     std::unique_ptr<espeak_speech> voice(new espeak_speech(output, std::move(now), s));
     if (!s.on_first_words && !voice->start()) {
         return nullptr;

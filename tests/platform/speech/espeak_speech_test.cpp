@@ -191,7 +191,7 @@ TEST(espeak_speech, without_voice_data_or_without_the_voice_it_does_not_start) {
     EXPECT_NE(espeak_speech::open(nullptr, nullptr), nullptr) << "and the voice is found afterwards";
 }
 
-TEST(espeak_speech, on_first_words_the_engine_starts_with_the_first_words_and_a_failure_only_silences) {
+TEST(espeak_speech, on_first_words_the_engine_starts_with_the_first_words_and_a_failure_silences_it) {
     // The engine starts once a process, so each case runs in a fresh one where it has not started yet.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     espeak_speech::settings later;
@@ -213,15 +213,20 @@ TEST(espeak_speech, on_first_words_the_engine_starts_with_the_first_words_and_a_
             const temp_folder empty;
             espeak_speech::settings no_data = later;
             no_data.data_path = empty.path().string();
-            const auto voice = espeak_speech::open(nullptr, nullptr, no_data);
-            if (voice == nullptr) {
+            if (espeak_speech::open(nullptr, nullptr, no_data) != nullptr) {
                 std::exit(2);
+            }
+            espeak_speech::settings no_voice = later;
+            no_voice.voice = "bahasa-yang-tidak-ada";
+            const auto voice = espeak_speech::open(nullptr, nullptr, no_voice);
+            if (voice == nullptr) {
+                std::exit(3);
             }
             voice->say("dua ribu rupiah", 1.0f);
             voice->say("lima ribu rupiah", 1.0f);
             std::exit(!voice->speaking() && voice->last_words() == "lima ribu rupiah" ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "no voice: the speech engine cannot start");
+        ::testing::ExitedWithCode(0), "finds no voice data(.|\n)*has no voice");
 }
 
 } // namespace
