@@ -34,9 +34,14 @@ std::size_t words_in(const std::string& text) {
     return n;
 }
 
+// The test program does not sit beside the game's speech module as the game does: it is told where it is.
+const bool module_named =
+    setenv("KENAL_RUPIAH_SPEECH_MODULE", KR_BINARY_DIR "/kenal-rupiah-speech.so", 0) == 0;
+
 class espeak_speech_test : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(module_named);
         voice = espeak_speech::open(nullptr, [this] { return now; });
         ASSERT_NE(voice, nullptr)
             << "the Indonesian voice of espeak-ng is needed (scripts/setup installs it)";
