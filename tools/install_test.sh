@@ -44,7 +44,7 @@ if [ "${1:-}" = --in-system ]; then
         grep 'not found' || true)
     [ -z "$missing" ] || fail "libraries the dependencies did not bring: $missing"
     # The video decoder's and the network's libraries come with their modules, loaded when first needed.
-    ! inside ldd /usr/bin/kenal-rupiah | grep -e libav -e libcurl || fail "the game links the modules' libraries""
+    ! inside ldd /usr/bin/kenal-rupiah | grep -e libav -e libcurl || fail "the game links the modules' libraries"
     [ -z "$(find "$root/etc/systemd/system" -name kenal-rupiah-skor.service 2>/dev/null)" ] ||
         fail "the package enabled kenal-rupiah-skor.service"
     inside kenal-rupiah --headless --frames 60 --screenshot /tmp/headless.png || fail "the headless game"
