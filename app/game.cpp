@@ -67,8 +67,12 @@ game::game(const options& opts, const std::filesystem::path& executable)
     classroom_ = std::make_unique<classroom_outbox>(*answers_, s.score_url);
     // Frames never wait for the network, not even on the virtual clock: a script waits with `settle`.
     runtime_->add_poller([this] { http_->poll(); });
-    // Until a run gives it an output, the voice is heard on the runtime's clock only.
-    voice_ = espeak_speech::open(nullptr, [this] { return runtime_->time(); });
+    // Until a run gives it an output, the voice is heard on the runtime's clock only. Its engine starts with
+    // the first words said, so that a menu nobody listens to holds none of it.
+    espeak_speech::settings voice;
+    voice.on_first_words = true;
+    voice_ = espeak_speech::open(
+        nullptr, [this] { return runtime_->time(); }, voice);
     s.voice = voice_.get();
     runtime_->add_poller([this] {
         if (voice_) {

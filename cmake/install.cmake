@@ -7,7 +7,7 @@ set(KR_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kenal-rupiah)
 include(${CMAKE_SOURCE_DIR}/cmake/web_files.cmake)
 
 install(TARGETS kenal-rupiah kenal-rupiah-skor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS kr_video kr_camera kr_net LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kenal-rupiah)
+install(TARGETS kr_video kr_camera kr_net kr_speech LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kenal-rupiah)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/scenes DESTINATION ${KR_DATA_DIR}
   PATTERN README.md EXCLUDE)
 install(DIRECTORY ${KR_WEB_FILES_DIR}/ DESTINATION ${KR_DATA_DIR}/web OPTIONAL)

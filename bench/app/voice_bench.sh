@@ -8,6 +8,8 @@ set -euo pipefail
 build="${1:-build/release}"
 core="${VOICE_BENCH_CORE:-2}"
 export SDL_AUDIODRIVER=dummy
+# The benchmark program does not sit beside the game's speech module as the game does.
+export KENAL_RUPIAH_SPEECH_MODULE="${KENAL_RUPIAH_SPEECH_MODULE:-$(realpath "$build")/kenal-rupiah-speech.so}"
 words="Budi membeli dua Buku Tulis dan tiga Pensil. Harga satu Buku Tulis adalah tiga ribu lima ratus rupiah dan \
 harga satu Pensil adalah dua ribu rupiah maka berapa yang harus dibayar oleh Budi untuk semua barang itu?"
 

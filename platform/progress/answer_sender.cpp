@@ -70,7 +70,8 @@ std::uint64_t answer_sender::sent() const {
 }
 
 void answer_sender::run() {
-    const std::unique_ptr<http_client::worker> http = make_http_worker(largest_reply);
+    // Made with the first answers to send, so that a run with none loads no network.
+    std::unique_ptr<http_client::worker> http;
     std::uint64_t next_id = 1;
     std::chrono::milliseconds wait = options_.first_wait;
     // After a refused batch, this many rounds send one answer each.
@@ -99,6 +100,9 @@ void answer_sender::run() {
             keys.push_back(a.key);
         }
         body += "}";
+        if (!http) {
+            http = make_http_worker(largest_reply);
+        }
         const std::uint64_t id = next_id++;
         http->submit(
             http_request{id,

@@ -2,96 +2,71 @@
 
 #include "platform/audio/audio_output.h"
 #include "platform/device/log.h"
+#include "platform/speech/speech_engine.h"
 #include "platform/speech/speech_pieces.h"
 
-#include <espeak-ng/espeak_ng.h>
-
 #include <algorithm>
-#include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
-#include <optional>
 
 namespace kr {
 
 namespace {
 
-// What the engine's callback needs: where the samples go, and which request they belong to.
-struct synthesis {
-    speech_clip* clip;
-    const std::atomic<std::uint64_t>* generation;
-    std::uint64_t mine;
-};
-
-int on_samples(short* wav, int count, espeak_EVENT* events) {
-    const auto* s = static_cast<const synthesis*>(events->user_data);
-    if (s->generation->load() != s->mine) {
-        return 1;
-    }
-    if (wav != nullptr && count > 0) {
-        const std::lock_guard lock(s->clip->mutex);
-        s->clip->samples.insert(s->clip->samples.end(), wav, wav + count);
-    }
-    return 0;
-}
-
-std::string status_text(espeak_ng_STATUS status) {
-    std::array<char, 512> text{};
-    espeak_ng_GetStatusCodeMessage(status, text.data(), text.size());
-    return text.data();
-}
-
-// The engine starts once a process and stays: it cannot be stopped and started again (its second
-// shutdown waits forever), so each voice only chooses its voice on it. Nothing when it cannot start.
-std::optional<int> start_engine(const std::string& data_path, std::string& why) {
-    static std::mutex mutex;
-    static std::optional<int> rate;
-    const std::lock_guard lock(mutex);
-    if (rate) {
-        return rate;
-    }
-    espeak_ng_InitializePath(data_path.empty() ? nullptr : data_path.c_str());
-    espeak_ng_ERROR_CONTEXT context = nullptr;
-    espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-    espeak_ng_ClearErrorContext(&context);
-    // Pieces of 50 ms reach the clip while the rest is still being made.
-    if (status == ENS_OK) {
-        status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 50, nullptr);
-    }
-    if (status != ENS_OK) {
-        why = "the speech engine cannot start (" + status_text(status) + ")";
-        return std::nullopt;
-    }
-    espeak_SetSynthCallback(&on_samples);
-    rate = espeak_ng_GetSampleRate();
-    return rate;
-}
-
 // A clause a frame: long enough to keep its own tune, short enough to leave the frame its time.
 constexpr std::size_t shortest_piece = 8;
+
+// Whether a folder named for the engine's data (the voice's own setting, else ESPEAK_DATA_PATH) lacks it,
+// looked for as the engine does (the folder's espeak-ng-data/, else the folder itself), so that a voice
+// started on its first words is not offered without data. The engine's own folder comes with it.
+bool named_data_missing(const std::string& data_path) {
+    const char* variable = std::getenv("ESPEAK_DATA_PATH");
+    const std::filesystem::path named = !data_path.empty() ? data_path : variable != nullptr ? variable : "";
+    if (named.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path inside = named / "espeak-ng-data";
+    return !std::filesystem::exists((std::filesystem::is_directory(inside, ec) ? inside : named) / "phontab",
+                                    ec);
+}
 
 } // namespace
 
 std::unique_ptr<espeak_speech> espeak_speech::open(audio_output* output, std::function<double()> now,
                                                    const settings& s) {
-    std::string why;
-    const std::optional<int> rate = start_engine(s.data_path, why);
-    if (rate) {
-        const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(s.voice.c_str());
-        if (status != ENS_OK) {
-            why = "the speech engine has no voice \"" + s.voice + "\" (" + status_text(status) + ")";
-        } else {
-            espeak_ng_SetParameter(espeakRATE, s.rate, 0);
-        }
-    }
-    if (!why.empty()) {
-        log_line("speech", "no voice: " + why + "; the game plays on without it");
+    if (s.on_first_words && named_data_missing(s.data_path)) {
+        log_line("speech",
+                 "no voice: the speech engine finds no voice data where it is told to look; the game "
+                 "plays on without it");
         return nullptr;
     }
-    return std::unique_ptr<espeak_speech>(new espeak_speech(output, std::move(now), s, *rate));
+    std::unique_ptr<espeak_speech> voice(new espeak_speech(output, std::move(now), s));
+    if (!s.on_first_words && !voice->start()) {
+        return nullptr;
+    }
+    return voice;
 }
 
-espeak_speech::espeak_speech(audio_output* output, std::function<double()> now, const settings& s, int rate)
-    : output_(output), now_(std::move(now)), settings_(s), rate_(rate) {
+bool espeak_speech::start() {
+    if (engine_ == nullptr && !unable_) {
+        std::string why;
+        const speech_engine* engine = find_speech_engine(why);
+        rate_ =
+            engine != nullptr ? engine->start(settings_.data_path, settings_.voice, settings_.rate, why) : 0;
+        if (rate_ == 0) {
+            unable_ = true;
+            log_line("speech", "no voice: " + why + "; the game plays on without it");
+        } else {
+            engine_ = engine;
+        }
+    }
+    return engine_ != nullptr;
+}
+
+espeak_speech::espeak_speech(audio_output* output, std::function<double()> now, const settings& s)
+    : output_(output), now_(std::move(now)), settings_(s) {
     if (!settings_.in_frame) {
         worker_ = std::thread([this] { work(); });
     }
@@ -113,7 +88,7 @@ void espeak_speech::say(const std::string& words, float volume) {
     stop();
     last_words_ = words;
     heard_frames_ = 0;
-    if (volume <= 0.0f || words.empty()) {
+    if (volume <= 0.0f || words.empty() || !start()) {
         return;
     }
     clip_ = cached(words);
@@ -245,15 +220,13 @@ void espeak_speech::synthesise_piece() {
 }
 
 bool espeak_speech::synthesise(const job& j, std::size_t from, std::size_t to) {
-    synthesis s{j.clip.get(), &generation_, j.generation};
-    const std::string piece = j.words.substr(from, to - from);
-    const espeak_ng_STATUS status = espeak_ng_Synthesize(piece.c_str(), piece.size() + 1, 0, POS_CHARACTER, 0,
-                                                         espeakCHARS_UTF8, nullptr, &s);
-    // Words cut off by newer ones stop with ENS_SPEECH_STOPPED: no fault.
-    if (status != ENS_OK && status != ENS_SPEECH_STOPPED) {
-        log_line("speech", "the words could not be synthesised (" + status_text(status) + ")");
+    std::string why;
+    const bool whole =
+        engine_->synthesise(j.words.substr(from, to - from), *j.clip, generation_, j.generation, why);
+    if (!why.empty()) {
+        log_line("speech", why);
     }
-    return status == ENS_OK && generation_.load() == j.generation;
+    return whole;
 }
 
 void espeak_speech::finish(const job& j, bool whole) {

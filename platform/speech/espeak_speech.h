@@ -19,6 +19,7 @@
 namespace kr {
 
 class audio_output;
+struct speech_engine;
 
 // Whether this build can start threads (the browser build cannot).
 #ifdef __EMSCRIPTEN__
@@ -45,9 +46,13 @@ class espeak_speech : public speech {
         std::size_t cache_samples = 2'000'000;
         // Synthesise in poll(), a clause a frame, rather than on a worker thread.
         bool in_frame = !threads_available;
+        // Start the engine with the first words said rather than now, so that a run that says nothing
+        // loads none of it; a voice whose engine cannot start then says nothing, with one log line why.
+        bool on_first_words = false;
     };
 
-    // Starts the engine with its voice; null, with one log line saying why, when it cannot.
+    // Starts the engine with its voice (or, on_first_words, only the voice); null, with one log line
+    // saying why, when it cannot.
     static std::unique_ptr<espeak_speech> open(audio_output* output, std::function<double()> now,
                                                const settings& s);
     static std::unique_ptr<espeak_speech> open(audio_output* output, std::function<double()> now) {
@@ -72,7 +77,7 @@ class espeak_speech : public speech {
     // Waits until the clip being said is whole (in the frame: synthesises the rest now); false when nothing
     // is being synthesised within `limit`.
     bool wait_synthesised(std::chrono::milliseconds limit);
-    // The engine's sample rate.
+    // The engine's sample rate (0 before it has started).
     int sample_rate() const { return rate_; }
     // Seconds of sound (not silence) the output has taken of the words last said.
     double heard() const;
@@ -86,7 +91,9 @@ class espeak_speech : public speech {
         std::size_t done = 0;
     };
 
-    espeak_speech(audio_output* output, std::function<double()> now, const settings& s, int rate);
+    espeak_speech(audio_output* output, std::function<double()> now, const settings& s);
+    // Starts the engine with the voice unless it has been; false when it cannot (it is not tried again).
+    bool start();
     void work();
     void synthesise_piece();
     // Synthesises words[from, to) of the job into its clip; false when that failed or was cut off.
@@ -98,7 +105,9 @@ class espeak_speech : public speech {
     audio_output* output_;
     std::function<double()> now_;
     settings settings_;
-    int rate_;
+    const speech_engine* engine_ = nullptr;
+    bool unable_ = false;
+    int rate_ = 0;
 
     // The main thread's side.
     std::string last_words_;

@@ -34,9 +34,14 @@ std::size_t words_in(const std::string& text) {
     return n;
 }
 
+// The test program does not sit beside the game's speech module as the game does: it is told where it is.
+const bool module_named =
+    setenv("KENAL_RUPIAH_SPEECH_MODULE", KR_BINARY_DIR "/kenal-rupiah-speech.so", 0) == 0;
+
 class espeak_speech_test : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(module_named);
         voice = espeak_speech::open(nullptr, [this] { return now; });
         ASSERT_NE(voice, nullptr)
             << "the Indonesian voice of espeak-ng is needed (scripts/setup installs it)";
@@ -189,6 +194,44 @@ TEST(espeak_speech, without_voice_data_or_without_the_voice_it_does_not_start) {
     no_voice.voice = "bahasa-yang-tidak-ada";
     EXPECT_EQ(espeak_speech::open(nullptr, nullptr, no_voice), nullptr);
     EXPECT_NE(espeak_speech::open(nullptr, nullptr), nullptr) << "and the voice is found afterwards";
+}
+
+TEST(espeak_speech, on_first_words_the_engine_starts_with_the_first_words_and_a_failure_silences_it) {
+    // The engine starts once a process, so each case runs in a fresh one where it has not started yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    espeak_speech::settings later;
+    later.on_first_words = true;
+    EXPECT_EXIT(
+        {
+            const auto voice = espeak_speech::open(nullptr, nullptr, later);
+            if (voice == nullptr || voice->sample_rate() != 0) {
+                std::exit(2);
+            }
+            voice->say("dua ribu rupiah", 1.0f);
+            const bool spoke = voice->wait_synthesised(cukup_lama) && voice->sample_rate() > 0 &&
+                               !voice->current_clip()->samples.empty();
+            std::exit(spoke ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            const temp_folder empty;
+            espeak_speech::settings no_data = later;
+            no_data.data_path = empty.path().string();
+            if (espeak_speech::open(nullptr, nullptr, no_data) != nullptr) {
+                std::exit(2);
+            }
+            espeak_speech::settings no_voice = later;
+            no_voice.voice = "bahasa-yang-tidak-ada";
+            const auto voice = espeak_speech::open(nullptr, nullptr, no_voice);
+            if (voice == nullptr) {
+                std::exit(3);
+            }
+            voice->say("dua ribu rupiah", 1.0f);
+            voice->say("lima ribu rupiah", 1.0f);
+            std::exit(!voice->speaking() && voice->last_words() == "lima ribu rupiah" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "finds no voice data(.|\n)*has no voice");
 }
 
 } // namespace
