@@ -233,42 +233,60 @@ class json_builder {
     bool pick(od::value& value, std::span<const std::string_view> names,
               std::vector<std::optional<json_view>>& found) {
         std::fill(found.begin(), found.end(), std::nullopt);
-        od::json_type type{};
-        if (auto error = value.type().get(type)) {
-            return fail(error);
-        }
-        if (type != od::json_type::object) {
+        // A record is nearly always an object, so that is tried first; simdjson looks at a value that is
+        // none without moving past it, and it is then read and checked as any other.
+        od::object record;
+        if (value.get_object().get(record) != simdjson::SUCCESS) {
             std::uint64_t ignored = 0;
             return this->value(value, 2, ignored);
         }
-        return fields(value, 2, [&](od::field& field) {
-            const char* raw = field.key().raw();
-            const std::size_t exact = exact_name(raw);
-            std::uint64_t child = 0;
-            std::string_view name;
-            if (exact < names.size()) {
-                if (!this->value(field.value(), 3, child)) {
-                    return false;
+        // Inlined into the loop over the record's members: a call for each member costs more than most of
+        // what it does.
+        return fields_of(
+            record, 2, [&](od::field & field) __attribute__((always_inline)) {
+                const char* raw = field.key().raw();
+                const std::size_t exact = exact_name(raw);
+                std::uint64_t child = 0;
+                std::string_view name;
+                if (exact < names.size()) {
+                    if (!picked_value(field.value(), child)) {
+                        return false;
+                    }
+                    if (expected_[exact].alone) {
+                        found[exact] = kept(child);
+                        return true;
+                    }
+                    name = names[exact];
+                } else {
+                    std::uint64_t key = 0;
+                    if (!string_node(raw, key) || !this->value(field.value(), 3, child)) {
+                        return false;
+                    }
+                    name = key_text(key);
                 }
-                if (expected_[exact].alone) {
-                    found[exact] = kept(child);
-                    return true;
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    if (same_text(names[i], name)) {
+                        found[i] = kept(child);
+                    }
                 }
-                name = names[exact];
-            } else {
-                std::uint64_t key = 0;
-                if (!string_node(raw, key) || !this->value(field.value(), 3, child)) {
-                    return false;
-                }
-                name = key_text(key);
-            }
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (same_text(names[i], name)) {
-                    found[i] = kept(child);
-                }
-            }
+                return true;
+            });
+    }
+
+    // A member's value as value() reads it at the depth of a record's members. Strings and integers, which
+    // a record's members nearly always are, are asked for here, inline, before its kind is looked at;
+    // simdjson leaves a value that is not what was asked for unread, for value().
+    bool picked_value(od::value& value, std::uint64_t& out) {
+        od::raw_json_string raw;
+        if (value.get_raw_json_string().get(raw) == simdjson::SUCCESS) {
+            return string_node(raw.raw(), out);
+        }
+        std::int64_t i = 0;
+        if (value.get_int64().get(i) == simdjson::SUCCESS) {
+            integer_node(i, out);
             return true;
-        });
+        }
+        return this->value(value, 3, out);
     }
 
     // A value picked from a member becomes one of the document's nodes, which a view can show.
@@ -501,12 +519,17 @@ class json_builder {
 
     // Hands each member of an object at this depth to `take`, which gives false to stop.
     template <class taker> bool fields(od::value& value, std::size_t depth, taker&& take) {
-        if (depth > max_depth_) {
-            return fail("nested too deeply");
-        }
         od::object object;
         if (auto error = value.get_object().get(object)) {
             return fail(error);
+        }
+        return fields_of(object, depth, take);
+    }
+
+    // The same for an object already started.
+    template <class taker> bool fields_of(od::object& object, std::size_t depth, taker&& take) {
+        if (depth > max_depth_) {
+            return fail("nested too deeply");
         }
         for (auto field_result : object) {
             if (auto error = field_result.error()) {

@@ -326,6 +326,16 @@ TEST(json_members, depth_counts_from_the_top_level_value_as_in_read_json) {
     members_read deep = read_fields(record, names, 99);
     EXPECT_FALSE(deep.ok);
     EXPECT_EQ(deep.error, read_json(record, 99).error());
+    // A record is one level down: with room for the top level only, an object or an array there is too
+    // deep, a scalar is not.
+    for (const char* text : {R"({"a":2,"r":{"k":1}})", R"({"a":2,"r":{}})", R"({"a":2,"r":[1]})"}) {
+        members_read one_level = read_fields(text, names, 1);
+        EXPECT_FALSE(one_level.ok) << text;
+        EXPECT_EQ(one_level.error, read_json(text, 1).error()) << text;
+        EXPECT_EQ(one_level.members, std::vector<std::string>{"a: -"}) << text;
+    }
+    EXPECT_EQ(read_fields(R"({"a":2,"r":"k"})", names, 1).members,
+              (std::vector<std::string>{"a: -", "r: -"}));
 }
 
 TEST(json_members, the_error_may_be_left_unread) {
