@@ -133,6 +133,14 @@ TEST(json_members, hands_members_and_elements_in_document_order_with_nested_valu
     const std::string_view name[] = {"name"};
     EXPECT_EQ(read_fields(R"({"a":{"n\u0061me":[1,{"b":2}],"name":{"c":3}},"b":{"nam":1}})", name).members,
               (std::vector<std::string>{R"(a: {"c":3})", "b: -"}));
+    // Names of sixteen bytes and longer, next to keys that differ from them in one byte past the eighth,
+    // the sixteenth, or their end.
+    const std::string_view long_names[] = {"userScoreOfToday", "userScoreOfTodayAndYesterday"};
+    const std::string long_text =
+        R"({"a":{"userScoreOfTodayAndYesterdaX":1,"userScoreOfToday":2,"userScoreOfTodax":3,)"
+        R"("userScoreOfTodayAndYesterday":4,"userScoreOfTodayA":5},"b":{"userScoreOfTodayAndYesterdayX":6}})";
+    EXPECT_EQ(read_fields(long_text, long_names).members, (std::vector<std::string>{"a: 2 4", "b: - -"}));
+    EXPECT_EQ(read_fields(long_text, long_names).members, whole_fields(long_text, long_names));
 }
 
 TEST(json_members, a_large_table_gives_what_the_whole_document_holds_member_for_member) {
