@@ -5,6 +5,7 @@
 #include "platform/audio/mixer_audio.h"
 #include "platform/audio/silent_audio.h"
 #include "platform/device/log.h"
+#include "platform/driver/heard_command.h"
 #include "platform/driver/recognise_command.h"
 #include "platform/driver/spoken_command.h"
 #include "platform/driver/test_driver.h"
@@ -116,6 +117,7 @@ std::unique_ptr<test_driver> game::make_driver(std::istream& in, std::ostream& o
     test_driver& d = *driver;
     driver->add_command("recognise", recognise_command(recognizer_, [&d] { d.frames(1); }));
     driver->add_command("spoken", spoken_command(voice_.get()));
+    driver->add_command("heard", heard_command(voice_.get()));
     return driver;
 }
 

@@ -1,6 +1,6 @@
 # The web game's files, all in the folder web_files.cmake names (build/web-build/web/): the page and its
 # script (web/), the module emcc makes (kenal-rupiah.js and .wasm), and kenal-rupiah.data, the game's
-# assets, scenes and fonts, which the module puts at / before main runs.
+# assets, scenes and fonts and the voice's data, which the module puts at / before main runs.
 include(${CMAKE_SOURCE_DIR}/cmake/web_files.cmake)
 set(KR_WEB_OUT ${KR_WEB_FILES_DIR})
 set(KR_FONTS /usr/share/fonts/truetype)
@@ -13,6 +13,7 @@ target_link_options(kenal-rupiah PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web_library_funcs.json
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/scenes"
+  "SHELL:--preload-file ${KR_WEB_ESPEAK}/espeak-ng-data@/espeak-ng-data"
   "SHELL:--preload-file ${KR_FONTS}/andika/Andika-Regular.ttf@/assets/fonts/Andika-Regular.ttf"
   "SHELL:--preload-file ${KR_FONTS}/andika/Andika-Bold.ttf@/assets/fonts/Andika-Bold.ttf"
   "SHELL:--preload-file ${KR_FONTS}/dejavu/DejaVuSans.ttf@/assets/fonts/DejaVuSans.ttf"

@@ -6,11 +6,7 @@
 //   node bench/web/offline_figures.js SKOR_PROGRAM WEB_DIR
 "use strict";
 
-const { spawn } = require("child_process");
-const fs = require("fs");
-const os = require("os");
-const path = require("path");
-const puppeteer = require("puppeteer-core");
+const { served_game } = require("./served_game");
 
 const [skor_program, web_dir] = process.argv.slice(2);
 
@@ -34,22 +30,7 @@ const first_frame = async (page) => {
 };
 
 async function main() {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), "kenal-rupiah-offline-"));
-  const server = spawn(skor_program, ["--db", path.join(work, "skor.db"), "--listen", "127.0.0.1:0",
-    "--web", web_dir, "--quiet"], { stdio: ["ignore", "pipe", "inherit"] });
-  const address = await new Promise((resolve) => {
-    let said = "";
-    server.stdout.on("data", (c) => {
-      said += c;
-      const found = said.match(/listening on (http:\/\/\S+)/);
-      if (found) resolve(found[1]);
-    });
-  });
-  const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--user-data-dir=" + path.join(work, "chromium")];
-  if (process.geteuid() === 0) flags.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args: flags, headless: true });
+  const { address, browser, close } = await served_game(skor_program, web_dir);
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
@@ -65,9 +46,7 @@ async function main() {
     await page.reload({ waitUntil: "load" });
     console.log("offline start, navigation to first drawn frame: " + (await first_frame(page)).toFixed(0) + " ms");
   } finally {
-    await browser.close();
-    server.kill("SIGTERM");
-    fs.rmSync(work, { recursive: true, force: true });
+    await close();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_output.h"
 #include "platform/device/log.h"
+#include "platform/speech/speech_pieces.h"
 
 #include <espeak-ng/espeak_ng.h>
 
@@ -65,6 +66,9 @@ std::optional<int> start_engine(const std::string& data_path, std::string& why) 
     return rate;
 }
 
+// A clause a frame: long enough to keep its own tune, short enough to leave the frame its time.
+constexpr std::size_t shortest_piece = 8;
+
 } // namespace
 
 std::unique_ptr<espeak_speech> espeak_speech::open(audio_output* output, std::function<double()> now,
@@ -87,7 +91,11 @@ std::unique_ptr<espeak_speech> espeak_speech::open(audio_output* output, std::fu
 }
 
 espeak_speech::espeak_speech(audio_output* output, std::function<double()> now, const settings& s, int rate)
-    : output_(output), now_(std::move(now)), settings_(s), rate_(rate), worker_([this] { work(); }) {}
+    : output_(output), now_(std::move(now)), settings_(s), rate_(rate) {
+    if (!settings_.in_frame) {
+        worker_ = std::thread([this] { work(); });
+    }
+}
 
 espeak_speech::~espeak_speech() {
     stop();
@@ -96,12 +104,15 @@ espeak_speech::~espeak_speech() {
         quit_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
 }
 
 void espeak_speech::say(const std::string& words, float volume) {
     stop();
     last_words_ = words;
+    heard_frames_ = 0;
     if (volume <= 0.0f || words.empty()) {
         return;
     }
@@ -126,6 +137,9 @@ void espeak_speech::stop() {
     {
         const std::lock_guard lock(mutex_);
         next_.reset();
+    }
+    if (stream_) {
+        heard_frames_ += stream_->frames_heard();
     }
     if (voice_ != 0 && output_ != nullptr) {
         output_->stop(voice_);
@@ -160,8 +174,20 @@ void espeak_speech::set_output(audio_output* output) {
     output_ = output;
 }
 
+double espeak_speech::heard() const {
+    if (output_ == nullptr || output_->stream_rate() <= 0) {
+        return 0.0;
+    }
+    const std::size_t frames = heard_frames_ + (stream_ ? stream_->frames_heard() : 0);
+    return static_cast<double>(frames) / output_->stream_rate();
+}
+
 void espeak_speech::poll() {
+    if (settings_.in_frame) {
+        synthesise_piece();
+    }
     if (stream_ && stream_->ended()) {
+        heard_frames_ += stream_->frames_heard();
         output_->stop(voice_);
         voice_ = 0;
         stream_.reset();
@@ -169,10 +195,17 @@ void espeak_speech::poll() {
     }
 }
 
-bool espeak_speech::wait_synthesised(std::chrono::milliseconds limit) const {
+bool espeak_speech::wait_synthesised(std::chrono::milliseconds limit) {
     const std::shared_ptr<speech_clip> clip = clip_;
     if (!clip) {
         return false;
+    }
+    if (settings_.in_frame) {
+        while (next_) {
+            synthesise_piece();
+        }
+        const std::lock_guard clip_lock(clip->mutex);
+        return clip->done;
     }
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] {
@@ -191,25 +224,43 @@ void espeak_speech::work() {
         const job j = std::move(*next_);
         next_.reset();
         lock.unlock();
-        synthesise(j);
+        finish(j, synthesise(j, 0, j.words.size()));
         lock.lock();
         changed_.notify_all();
     }
 }
 
-void espeak_speech::synthesise(const job& j) {
+void espeak_speech::synthesise_piece() {
+    if (!next_) {
+        return;
+    }
+    job& j = *next_;
+    const std::size_t to = piece_end(j.words, j.done, shortest_piece);
+    const bool ok = synthesise(j, j.done, to);
+    j.done = to;
+    if (!ok || to == j.words.size()) {
+        finish(j, ok);
+        next_.reset();
+    }
+}
+
+bool espeak_speech::synthesise(const job& j, std::size_t from, std::size_t to) {
     synthesis s{j.clip.get(), &generation_, j.generation};
-    const espeak_ng_STATUS status = espeak_ng_Synthesize(j.words.c_str(), j.words.size() + 1, 0,
-                                                         POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &s);
-    const bool whole = status == ENS_OK && generation_.load() == j.generation;
+    const std::string piece = j.words.substr(from, to - from);
+    const espeak_ng_STATUS status = espeak_ng_Synthesize(piece.c_str(), piece.size() + 1, 0, POS_CHARACTER, 0,
+                                                         espeakCHARS_UTF8, nullptr, &s);
+    // Words cut off by newer ones stop with ENS_SPEECH_STOPPED: no fault.
+    if (status != ENS_OK && status != ENS_SPEECH_STOPPED) {
+        log_line("speech", "the words could not be synthesised (" + status_text(status) + ")");
+    }
+    return status == ENS_OK && generation_.load() == j.generation;
+}
+
+void espeak_speech::finish(const job& j, bool whole) {
     {
         const std::lock_guard lock(j.clip->mutex);
         j.clip->done = true;
         j.clip->complete = whole;
-    }
-    // Words cut off by newer ones stop with ENS_SPEECH_STOPPED: no fault.
-    if (status != ENS_OK && status != ENS_SPEECH_STOPPED) {
-        log_line("speech", "the words could not be synthesised (" + status_text(status) + ")");
     }
     if (whole) {
         keep(j.words, j.clip);

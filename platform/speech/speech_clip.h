@@ -34,8 +34,10 @@ class speech_stream : public sound_stream {
 
     std::size_t pull(float* out, std::size_t frames) override;
     bool ended() const { return ended_.load(); }
-    // Frames that carried sound so far.
+    // Frames that carried the clip's samples so far.
     std::size_t frames_played() const { return played_.load(); }
+    // Of those, the frames loud enough to be heard (not the silence between words).
+    std::size_t frames_heard() const { return heard_.load(); }
 
   private:
     std::shared_ptr<const speech_clip> clip_;
@@ -43,6 +45,7 @@ class speech_stream : public sound_stream {
     double position_ = 0.0;
     std::atomic<bool> ended_{false};
     std::atomic<std::size_t> played_{0};
+    std::atomic<std::size_t> heard_{0};
 };
 
 } // namespace kr

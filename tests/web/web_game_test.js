@@ -5,6 +5,8 @@
 // On a phone held upright (412x915) it sees the turn-sideways picture hold the game and turning it let the
 // game go on, types a name through the on-screen keyboard's text box, and finally goes offline, reloads
 // the game from its service worker and plays a quiz question.
+// The quiz question's speaker button speaks: the voice gets the question's words and the page's audio output
+// takes sound of them, not silence.
 //
 //   node tests/web/web_game_test.js SKOR_PROGRAM WEB_DIR OUT_DIR
 //
@@ -60,9 +62,15 @@ function get(url) {
   });
 }
 
+// What the pages said on their consoles.
+const console_lines = [];
+
 async function open_game(browser, url, width, height, scale) {
   const page = await browser.newPage();
-  page.on("console", (m) => process.stderr.write("page: " + m.text() + "\n"));
+  page.on("console", (m) => {
+    console_lines.push(m.text());
+    process.stderr.write("page: " + m.text() + "\n");
+  });
   page.on("pageerror", (e) => process.stderr.write("page error: " + e.message + "\n"));
   await page.setViewport({ width, height, deviceScaleFactor: scale });
   await page.goto(url, { waitUntil: "load" });
@@ -298,6 +306,40 @@ async function new_build_next_visit(browser, work) {
   }
 }
 
+// Taps the quiz question's speaker button: the voice says the question's words, and the page's audio output
+// takes at least a second of their sound.
+async function speak_question(page) {
+  // The loading screen presets the speech volume, as every start of the game does.
+  await command(page, "load loading");
+  await command(page, "wait 4");
+  await command(page, "load kuis");
+  if ((await value(page, "active Canvas/cara_bermain")) === true) {
+    await command(page, "tap Canvas/cara_bermain/panel/mulai");
+  }
+  await command(page, "wait 1");
+  const button = "Canvas/kuis/papan_soal/bacakan";
+  check((await value(page, "active " + button)) === true, "the quiz has no speaker button");
+  await command(page, "tap " + button);
+  const spoken = await value(page, "spoken");
+  check(spoken.speaking === true, "the voice is not speaking after the tap: " + JSON.stringify(spoken));
+  const question = await text(page, "Canvas/kuis/papan_soal/soal");
+  const word = question.split(/\s+/).find((w) => /^[A-Za-z]{3,}$/.test(w)).toLowerCase();
+  check(spoken.text.toLowerCase().includes(word),
+    "the voice got \"" + spoken.text + "\" for the question \"" + question + "\"");
+  // The page's audio runs on the browser's clock: frames go on until the output has taken a second of sound.
+  let heard = 0;
+  for (let frames = 0; heard < 1 && frames < 3600; frames += 6) {
+    await command(page, "frames 6");
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+    heard = (await value(page, "heard")).seconds;
+  }
+  check(heard >= 1, "the audio output took " + heard + " s of the voice's sound");
+  process.stderr.write("speech: \"" + spoken.text + "\", " + heard.toFixed(2) + " s heard\n");
+  await screenshot(page, "1280x720-kuis-bacakan");
+  check((await value(page, "spoken")).speaking === true, "the question was over after a second");
+  check(!console_lines.some((l) => l.includes("no voice")), "the page says it has no voice");
+}
+
 async function main() {
   fs.mkdirSync(out_dir, { recursive: true });
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "kenal-rupiah-web-"));
@@ -319,6 +361,7 @@ async function main() {
     await command(page, "load main");
     await command(page, "wait 1");
     await screenshot(page, "1280x720-main");
+    await speak_question(page);
     await finish_quiz(page);
     await screenshot(page, "1280x720-kuis-akhir");
     await command(page, "type " + simpan + "/kotak_nama/isian Budi");

@@ -128,7 +128,49 @@ TEST_F(espeak_speech_test, a_clip_plays_through_the_mixer_as_it_is_synthesised_t
     EXPECT_NEAR(static_cast<double>(stream->frames_played()), expected, expected * 0.01 + 2.0);
     voice->poll();
     EXPECT_EQ(voice->current_clip(), nullptr) << "an ended stream is let go";
+    // The sound of the words, less the quiet between them and around them.
+    EXPECT_GT(voice->heard(), clip->seconds() * 0.5);
+    EXPECT_LE(voice->heard(), clip->seconds() + 0.01);
+    voice->say("dua ribu rupiah", 0.0f);
+    EXPECT_EQ(voice->heard(), 0.0) << "new words start again from nothing heard";
     voice->set_output(nullptr);
+}
+
+TEST_F(espeak_speech_test, in_the_frame_a_clause_is_synthesised_a_frame_into_the_same_speech) {
+    const std::string kata = bacaan(soal);
+    voice->say(kata, 1.0f);
+    ASSERT_TRUE(voice->wait_synthesised(cukup_lama));
+    const double on_the_worker = voice->current_clip()->seconds();
+    voice.reset();
+
+    espeak_speech::settings in_frame;
+    in_frame.in_frame = true;
+    voice = espeak_speech::open(
+        nullptr, [this] { return now; }, in_frame);
+    ASSERT_NE(voice, nullptr);
+    voice->say(kata, 1.0f);
+    const auto clip = voice->current_clip();
+    EXPECT_TRUE(clip->samples.empty()) << "nothing is synthesised before the next frame";
+    EXPECT_TRUE(voice->speaking());
+    int frames = 0;
+    std::size_t before = 0;
+    while (!clip->done && frames < 100) {
+        voice->poll();
+        ++frames;
+        EXPECT_GT(clip->samples.size(), before) << "each frame adds a piece";
+        before = clip->samples.size();
+    }
+    ASSERT_TRUE(clip->complete);
+    EXPECT_EQ(frames, 2) << "the question's two sentences, a frame each";
+    EXPECT_NEAR(clip->seconds(), on_the_worker, on_the_worker * 0.1) << "clause pauses as in one piece";
+
+    voice->say("lima ribu rupiah", 1.0f);
+    voice->say(kata, 1.0f);
+    EXPECT_EQ(voice->current_clip(), clip) << "whole from the cache, at once";
+    voice->say("dua ribu rupiah", 1.0f);
+    voice->stop();
+    voice->poll();
+    EXPECT_FALSE(voice->speaking()) << "words cut off are not synthesised on";
 }
 
 TEST(espeak_speech, without_voice_data_or_without_the_voice_it_does_not_start) {

@@ -37,5 +37,22 @@ TEST(speech_stream, plays_a_growing_clip_at_the_output_rate_and_ends_after_its_l
     EXPECT_EQ(stream.frames_played(), first + rest);
 }
 
+TEST(speech_stream, counts_as_heard_only_the_frames_above_the_quiet_between_words) {
+    auto clip = std::make_shared<speech_clip>(44100);
+    {
+        const std::lock_guard lock(clip->mutex);
+        clip->samples.assign(300, 40);
+        clip->samples.insert(clip->samples.end(), 200, -3000);
+        clip->samples.insert(clip->samples.end(), 300, 0);
+        clip->done = true;
+    }
+    speech_stream stream(clip, 44100);
+    std::vector<float> out(2 * 1000);
+    stream.pull(out.data(), 1000);
+    EXPECT_TRUE(stream.ended());
+    EXPECT_NEAR(static_cast<double>(stream.frames_played()), 800.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(stream.frames_heard()), 200.0, 1.0);
+}
+
 } // namespace
 } // namespace kr

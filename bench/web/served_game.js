@@ -1,0 +1,37 @@
+// The web game served by the real kenal-rupiah-skor on a free port, and headless Chromium to open it: what
+// the figures of bench/web start with.
+"use strict";
+
+const { spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+// Resolves with { address, browser, close }; `flags` go to Chromium beside the quiet ones.
+async function served_game(skor_program, web_dir, flags = []) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "kenal-rupiah-figures-"));
+  const server = spawn(skor_program, ["--db", path.join(work, "skor.db"), "--listen", "127.0.0.1:0",
+    "--web", web_dir, "--quiet"], { stdio: ["ignore", "pipe", "inherit"] });
+  const address = await new Promise((resolve) => {
+    let said = "";
+    server.stdout.on("data", (c) => {
+      said += c;
+      const found = said.match(/listening on (http:\/\/\S+)/);
+      if (found) resolve(found[1]);
+    });
+  });
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--user-data-dir=" + path.join(work, "chromium"), ...flags];
+  if (process.geteuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args, headless: true });
+  const close = async () => {
+    await browser.close();
+    server.kill("SIGTERM");
+    fs.rmSync(work, { recursive: true, force: true });
+  };
+  return { address, browser, close };
+}
+
+module.exports = { served_game };
