@@ -7,6 +7,8 @@
 //     bench/scores/tabel_skor_bench                            the timings
 //     /usr/bin/time -v bench/scores/tabel_skor_bench --puncak  one read of the million-record table, with
 //                                                              its peak memory as a multiple of the body
+//     bench/scores/tabel_skor_bench --sekali                   one read by the panel, then one by the
+//                                                              least reader, for callgrind (see sekali)
 #include "platform/controls/register_controls.h"
 #include "platform/json/json_value.h"
 #include "platform/scene/registry.h"
@@ -180,33 +182,37 @@ void satu_lintasan(benchmark::State& state) {
 
 // The least that reading the table for its ten best can cost, which the panel's reading is held to:
 // simdjson's on-demand parser over the same body, the two fields of each record taken as they are, and the
-// same choice of the ten best.
+// same choice of the ten best. False when the ten were not found.
+bool baca_minimal(std::string& diterima) {
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document dokumen;
+    simdjson::ondemand::object tabel;
+    skor_terbaik terbaik(10);
+    bool ok = parser.iterate(diterima.data(), diterima.size(), diterima.capacity()).get(dokumen) ==
+                  simdjson::SUCCESS &&
+              dokumen.get_object().get(tabel) == simdjson::SUCCESS;
+    for (auto medan : tabel) {
+        simdjson::ondemand::object rekaman;
+        std::string_view nama;
+        std::int64_t skor = 0;
+        ok = ok && medan.value().get_object().get(rekaman) == simdjson::SUCCESS &&
+             rekaman.find_field_unordered("userName").get_string().get(nama) == simdjson::SUCCESS &&
+             rekaman.find_field_unordered("userScore").get_int64().get(skor) == simdjson::SUCCESS;
+        if (!ok) {
+            break;
+        }
+        terbaik.tambah({nama, static_cast<std::int32_t>(skor)});
+    }
+    return ok && terbaik.hasil().size() == 10;
+}
+
 void simdjson_minimal(benchmark::State& state) {
     const std::string isi = buat_tabel(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         std::string diterima = seperti_diterima(isi);
         state.ResumeTiming();
-        simdjson::ondemand::parser parser;
-        simdjson::ondemand::document dokumen;
-        simdjson::ondemand::object tabel;
-        skor_terbaik terbaik(10);
-        bool ok = parser.iterate(diterima.data(), diterima.size(), diterima.capacity()).get(dokumen) ==
-                      simdjson::SUCCESS &&
-                  dokumen.get_object().get(tabel) == simdjson::SUCCESS;
-        for (auto medan : tabel) {
-            simdjson::ondemand::object rekaman;
-            std::string_view nama;
-            std::int64_t skor = 0;
-            ok = ok && medan.value().get_object().get(rekaman) == simdjson::SUCCESS &&
-                 rekaman.find_field_unordered("userName").get_string().get(nama) == simdjson::SUCCESS &&
-                 rekaman.find_field_unordered("userScore").get_int64().get(skor) == simdjson::SUCCESS;
-            if (!ok) {
-                break;
-            }
-            terbaik.tambah({nama, static_cast<std::int32_t>(skor)});
-        }
-        if (!ok || terbaik.hasil().size() != 10) {
+        if (!baca_minimal(diterima)) {
             state.SkipWithError("the table was not read");
         }
     }
@@ -253,12 +259,29 @@ int puncak() {
     return uji.baris() == 10 ? 0 : 1;
 }
 
+// One read of the million-record table by the panel, then one by the least reader, on the same body: for
+// counting their instructions one next to the other:
+//     valgrind --tool=callgrind --toggle-collect='*Processjson*' --toggle-collect='*baca_minimal*'
+//         bench/scores/tabel_skor_bench --sekali
+int sekali() {
+    const std::string isi = buat_tabel(1000000);
+    panel_uji uji;
+    uji.panel().Processjson(seperti_diterima(isi));
+    std::string diterima = seperti_diterima(isi);
+    const bool minimal = baca_minimal(diterima);
+    std::printf("rows %zu, least reader %s\n", uji.baris(), minimal ? "read the ten" : "failed");
+    return uji.baris() == 10 && minimal ? 0 : 1;
+}
+
 } // namespace
 } // namespace kr
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--puncak") == 0) {
         return kr::puncak();
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--sekali") == 0) {
+        return kr::sekali();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -71,23 +71,25 @@ bool distinct_names::all_different() {
         }
     }
     // A bucket's set is at most half full. A slot holds a hash with its lowest bit set, so that 0 marks
-    // an empty slot; the slot comes from the bits below the bucket's.
+    // a slot never used; the slot comes from the bits below the bucket's. The set is not emptied between
+    // buckets: a slot holding a hash of an earlier bucket, told by its highest bits, counts as empty. As
+    // nothing is ever taken out, a probe still meets every hash of its bucket before any such slot.
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * largest));
     const int slot_shift = 64 - std::countr_zero(slots);
     const std::size_t mask = slots - 1;
     std::vector<std::uint64_t> set(slots);
     for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
-        std::fill(set.begin(), set.end(), 0);
         for (std::size_t i = starts[b]; i < starts[b + 1]; ++i) {
             const std::uint64_t hash = sorted[i];
             const std::uint64_t tag = hash | 1;
             for (std::size_t slot = (hash << bucket_bits) >> slot_shift;; slot = (slot + 1) & mask) {
-                if (set[slot] == 0) {
+                const std::uint64_t held = set[slot];
+                if (held == tag) {
+                    return false;
+                }
+                if (held == 0 || bucket_of(held) != b) {
                     set[slot] = tag;
                     break;
-                }
-                if (set[slot] == tag) {
-                    return false;
                 }
             }
         }

@@ -233,42 +233,60 @@ class json_builder {
     bool pick(od::value& value, std::span<const std::string_view> names,
               std::vector<std::optional<json_view>>& found) {
         std::fill(found.begin(), found.end(), std::nullopt);
-        od::json_type type{};
-        if (auto error = value.type().get(type)) {
-            return fail(error);
-        }
-        if (type != od::json_type::object) {
+        // A record is nearly always an object, so that is tried first; simdjson looks at a value that is
+        // none without moving past it, and it is then read and checked as any other.
+        od::object record;
+        if (value.get_object().get(record) != simdjson::SUCCESS) {
             std::uint64_t ignored = 0;
             return this->value(value, 2, ignored);
         }
-        return fields(value, 2, [&](od::field& field) {
-            const char* raw = field.key().raw();
-            const std::size_t exact = exact_name(raw);
-            std::uint64_t child = 0;
-            std::string_view name;
-            if (exact < names.size()) {
-                if (!this->value(field.value(), 3, child)) {
-                    return false;
+        // Inlined into the loop over the record's members: a call for each member costs more than most of
+        // what it does.
+        return fields_of(
+            record, 2, [&](od::field & field) __attribute__((always_inline)) {
+                const char* raw = field.key().raw();
+                const std::size_t exact = exact_name(raw);
+                std::uint64_t child = 0;
+                std::string_view name;
+                if (exact < names.size()) {
+                    if (!picked_value(field.value(), child)) {
+                        return false;
+                    }
+                    if (expected_[exact].alone) {
+                        found[exact] = kept(child);
+                        return true;
+                    }
+                    name = names[exact];
+                } else {
+                    std::uint64_t key = 0;
+                    if (!string_node(raw, key) || !this->value(field.value(), 3, child)) {
+                        return false;
+                    }
+                    name = key_text(key);
                 }
-                if (expected_[exact].alone) {
-                    found[exact] = kept(child);
-                    return true;
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    if (same_text(names[i], name)) {
+                        found[i] = kept(child);
+                    }
                 }
-                name = names[exact];
-            } else {
-                std::uint64_t key = 0;
-                if (!string_node(raw, key) || !this->value(field.value(), 3, child)) {
-                    return false;
-                }
-                name = key_text(key);
-            }
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (same_text(names[i], name)) {
-                    found[i] = kept(child);
-                }
-            }
+                return true;
+            });
+    }
+
+    // A member's value as value() reads it at the depth of a record's members. Strings and integers, which
+    // a record's members nearly always are, are asked for here, inline, before its kind is looked at;
+    // simdjson leaves a value that is not what was asked for unread, for value().
+    bool picked_value(od::value& value, std::uint64_t& out) {
+        od::raw_json_string raw;
+        if (value.get_raw_json_string().get(raw) == simdjson::SUCCESS) {
+            return string_node(raw.raw(), out);
+        }
+        std::int64_t i = 0;
+        if (value.get_int64().get(i) == simdjson::SUCCESS) {
+            integer_node(i, out);
             return true;
-        });
+        }
+        return this->value(value, 3, out);
     }
 
     // A value picked from a member becomes one of the document's nodes, which a view can show.
@@ -280,18 +298,21 @@ class json_builder {
     // Which of the names a key's raw text (just past its opening quote) is, byte for byte and closed right
     // after, as nearly every key of a table's record is: such a key holds no escape and needs no scan. The
     // count of names when none is; the key may then still be one of them, written with escapes. The first
-    // eight bytes are compared as one word, which tells most other keys apart at once.
+    // sixteen bytes are compared as two words, which is the whole of most names and tells most other keys
+    // apart at once.
     std::size_t exact_name(const char* raw) const {
         // The text's padding is room enough to read this far past any key.
         std::uint64_t head = 0;
+        std::uint64_t tail = 0;
         std::memcpy(&head, raw, sizeof head);
-        for (std::size_t i = 0; i < expected_.size(); ++i) {
-            const expected_name& e = expected_[i];
-            if (e.plain && (head & e.mask) == e.head && raw[e.text.size()] == '"' &&
-                (e.text.size() <= sizeof head ||
-                 same_text(e.text.substr(sizeof head),
-                           std::string_view(raw + sizeof head, e.text.size() - sizeof head)))) {
-                return i;
+        std::memcpy(&tail, raw + sizeof head, sizeof tail);
+        for (const expected_name& e : expected_) {
+            if (e.plain && (head & e.head_mask) == e.head && (tail & e.tail_mask) == e.tail &&
+                raw[e.text.size()] == '"' &&
+                (e.text.size() <= words_compared ||
+                 same_text(e.text.substr(words_compared),
+                           std::string_view(raw + words_compared, e.text.size() - words_compared)))) {
+                return static_cast<std::size_t>(&e - expected_.data());
             }
         }
         return expected_.size();
@@ -299,20 +320,30 @@ class json_builder {
 
     // What exact_name compares a key with: whether the name can stand in a key as written (no quote or
     // backslash, which a key writes escaped, and short enough to compare within the padding), its first
-    // eight bytes and which of them count; and whether it is asked for once only, so that a key found to
-    // be it is no other.
+    // sixteen bytes as two words and which of their bytes count; and whether it is asked for once only, so
+    // that a key found to be it is no other.
     void expect_names(std::span<const std::string_view> names) {
         expected_.clear();
         for (std::string_view name : names) {
             expected_name e;
             e.text = name;
             e.plain = name.size() < json_read_padding / 2 && name.find_first_of("\"\\") == name.npos;
-            const std::size_t head = std::min(name.size(), sizeof e.head);
-            std::memcpy(&e.head, name.data(), head);
-            e.mask = head == sizeof e.mask ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * head)) - 1;
+            word_of(name, 0, e.head, e.head_mask);
+            word_of(name, sizeof e.head, e.tail, e.tail_mask);
             e.alone = std::count(names.begin(), names.end(), name) == 1;
             expected_.push_back(e);
         }
+    }
+
+    // The bytes of a name from `from` on, as far as a word holds them, and which of the word's bytes they
+    // are.
+    static void word_of(std::string_view name, std::size_t from, std::uint64_t& word, std::uint64_t& mask) {
+        const std::size_t bytes = std::min(name.size() - std::min(name.size(), from), sizeof word);
+        word = 0;
+        if (bytes > 0) {
+            std::memcpy(&word, name.data() + from, bytes);
+        }
+        mask = bytes == sizeof mask ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
     }
 
     // A name's comparison inline: member names are short, and a call to memcmp costs more than they do.
@@ -501,12 +532,17 @@ class json_builder {
 
     // Hands each member of an object at this depth to `take`, which gives false to stop.
     template <class taker> bool fields(od::value& value, std::size_t depth, taker&& take) {
-        if (depth > max_depth_) {
-            return fail("nested too deeply");
-        }
         od::object object;
         if (auto error = value.get_object().get(object)) {
             return fail(error);
+        }
+        return fields_of(object, depth, take);
+    }
+
+    // The same for an object already started.
+    template <class taker> bool fields_of(od::object& object, std::size_t depth, taker&& take) {
+        if (depth > max_depth_) {
+            return fail("nested too deeply");
         }
         for (auto field_result : object) {
             if (auto error = field_result.error()) {
@@ -923,10 +959,14 @@ class json_builder {
     std::size_t max_depth_ = 0;
     std::vector<std::uint64_t> scratch_;
     std::vector<std::uint64_t> places_;
+    // How many of a name's first bytes exact_name compares as words.
+    static constexpr std::size_t words_compared = 2 * sizeof(std::uint64_t);
     struct expected_name {
         std::string_view text;
         std::uint64_t head = 0;
-        std::uint64_t mask = 0;
+        std::uint64_t head_mask = 0;
+        std::uint64_t tail = 0;
+        std::uint64_t tail_mask = 0;
         bool plain = false;
         bool alone = false;
     };

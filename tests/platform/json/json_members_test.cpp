@@ -133,6 +133,14 @@ TEST(json_members, hands_members_and_elements_in_document_order_with_nested_valu
     const std::string_view name[] = {"name"};
     EXPECT_EQ(read_fields(R"({"a":{"n\u0061me":[1,{"b":2}],"name":{"c":3}},"b":{"nam":1}})", name).members,
               (std::vector<std::string>{R"(a: {"c":3})", "b: -"}));
+    // Names of sixteen bytes and longer, next to keys that differ from them in one byte past the eighth,
+    // the sixteenth, or their end.
+    const std::string_view long_names[] = {"userScoreOfToday", "userScoreOfTodayAndYesterday"};
+    const std::string long_text =
+        R"({"a":{"userScoreOfTodayAndYesterdaX":1,"userScoreOfToday":2,"userScoreOfTodax":3,)"
+        R"("userScoreOfTodayAndYesterday":4,"userScoreOfTodayA":5},"b":{"userScoreOfTodayAndYesterdayX":6}})";
+    EXPECT_EQ(read_fields(long_text, long_names).members, (std::vector<std::string>{"a: 2 4", "b: - -"}));
+    EXPECT_EQ(read_fields(long_text, long_names).members, whole_fields(long_text, long_names));
 }
 
 TEST(json_members, a_large_table_gives_what_the_whole_document_holds_member_for_member) {
@@ -326,6 +334,16 @@ TEST(json_members, depth_counts_from_the_top_level_value_as_in_read_json) {
     members_read deep = read_fields(record, names, 99);
     EXPECT_FALSE(deep.ok);
     EXPECT_EQ(deep.error, read_json(record, 99).error());
+    // A record is one level down: with room for the top level only, an object or an array there is too
+    // deep, a scalar is not.
+    for (const char* text : {R"({"a":2,"r":{"k":1}})", R"({"a":2,"r":{}})", R"({"a":2,"r":[1]})"}) {
+        members_read one_level = read_fields(text, names, 1);
+        EXPECT_FALSE(one_level.ok) << text;
+        EXPECT_EQ(one_level.error, read_json(text, 1).error()) << text;
+        EXPECT_EQ(one_level.members, std::vector<std::string>{"a: -"}) << text;
+    }
+    EXPECT_EQ(read_fields(R"({"a":2,"r":"k"})", names, 1).members,
+              (std::vector<std::string>{"a: -", "r: -"}));
 }
 
 TEST(json_members, the_error_may_be_left_unread) {
