@@ -7,7 +7,9 @@
   no banknote between them: the amount paid grows by each one exactly once;
 - one banknote held in view for 5 seconds is paid once;
 - without a camera the tray still pays and the camera view says "Kamera tidak ditemukan";
-- a family's photo of a banknote that cannot be read is passed over with one log line naming it.
+- a family's photo of a banknote that cannot be read is passed over with one log line naming it;
+- a camera plugged in while playing is picked up: the video is not there when the scene opens, then
+  appears, pays its banknote, and the message shows again once it has ended.
 """
 import os
 import select
@@ -64,6 +66,16 @@ class game:
 def check(condition, what):
     if not condition:
         sys.exit("FAILED: " + what)
+    print("ok: " + what)
+
+
+def wait_for(g, condition, what):
+    """Runs the game's frames until the condition holds."""
+    started = time.monotonic()
+    while not condition():
+        if time.monotonic() - started > PATIENCE:
+            sys.exit("FAILED: " + what)
+        g.ask("frames 3")
     print("ok: " + what)
 
 
@@ -153,6 +165,24 @@ def main():
     check(g.paid() == 2000, "the tray still pays without a camera")
     log = g.finish()
     check(len([line for line in log if broken in line]) == 1, "the broken photo is named in one log line")
+
+    plugged = video(work, "colok", [10000], 2.0, 1.0)
+    later = os.path.join(work, "nanti.avi")
+    if os.path.exists(later):
+        os.remove(later)
+    g = game(program, os.path.join(work, "plug"), later)
+    g.open_shop()
+    wait_for(g, g.camera_gone, "the missing camera is said")
+    g.ask("tap Layar/blanja/baki/uang_1000")
+    g.ask("wait 0.6")
+    check(g.paid() == 1000, "the tray pays while the camera is missing")
+    # The whole file appears at once, as a camera does when it is plugged in.
+    os.replace(plugged, later)
+    wait_for(g, lambda: not g.camera_gone(), "the camera plugged in is picked up")
+    amounts = watch(g)
+    check(amounts == [1000, 11000], "the camera plugged in pays its banknote once (%s)" % amounts)
+    check(g.ask("text Layar/AR_Camera/pesan_kamera") == '"Kamera tidak ditemukan"', "its end is said again")
+    g.finish()
 
 
 if __name__ == "__main__":
