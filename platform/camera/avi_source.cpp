@@ -12,7 +12,7 @@ namespace kr {
 
 namespace {
 
-// No chunk of a camera's frame or header is near this large; a larger size is a broken file.
+// No camera frame or stream header is near this large; a larger one is a broken file, never read.
 constexpr std::uint32_t largest_chunk = 32u << 20;
 
 using four_cc = std::array<char, 4>;
@@ -50,7 +50,7 @@ bool read_chunk(std::ifstream& in, chunk& c) {
     std::memcpy(c.id.data(), head.data(), 4);
     c.size = little_endian(head.data() + 4);
     c.data = in.tellg();
-    return c.size <= largest_chunk;
+    return true;
 }
 
 bool read_code(std::ifstream& in, four_cc& code) {
@@ -58,6 +58,9 @@ bool read_code(std::ifstream& in, four_cc& code) {
 }
 
 bool read_bytes(std::ifstream& in, const chunk& c, std::vector<std::uint8_t>& into) {
+    if (c.size > largest_chunk) {
+        return false;
+    }
     into.resize(c.size);
     return static_cast<bool>(in.read(reinterpret_cast<char*>(into.data()), c.size));
 }

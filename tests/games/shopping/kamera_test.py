@@ -70,12 +70,14 @@ def check(condition, what):
 
 
 def wait_for(g, condition, what):
-    """Runs the game's frames until the condition holds."""
+    """Runs the game's frames, roughly in step with the real clock the camera looks on, until the
+    condition holds."""
     started = time.monotonic()
     while not condition():
         if time.monotonic() - started > PATIENCE:
             sys.exit("FAILED: " + what)
         g.ask("frames 3")
+        time.sleep(0.05)
     print("ok: " + what)
 
 

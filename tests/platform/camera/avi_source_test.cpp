@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -117,20 +118,28 @@ TEST_F(avi_source_test, frames_come_in_order_at_the_files_pace_a_broken_one_pass
     }
 }
 
-TEST_F(avi_source_test, a_file_cut_short_ends_where_its_frames_do) {
-    bytes file = avi({jpeg_of(60), jpeg_of(180)});
+TEST_F(avi_source_test, a_file_cut_short_or_with_a_frame_too_large_to_be_one_ends_there) {
+    const bytes first = jpeg_of(60);
     const bytes second = jpeg_of(180);
-    file.resize(file.size() - 16 - second.size() / 2);
-    avi_source source;
-    std::string error;
-    ASSERT_TRUE(source.open(write(file), error)) << error;
-    EXPECT_EQ(frames_of(source).size(), 1u);
+    bytes cut = avi({first, second});
+    // The index (8 + 16 bytes) and half of the second frame gone.
+    cut.resize(cut.size() - 24 - second.size() / 2);
+    bytes huge = avi({first, second, first});
+    // The second frame says it is two gigabytes long, far more than the file holds.
+    const std::string tag = "00dc";
+    auto at = std::search(huge.begin(), huge.end(), tag.begin(), tag.end());
+    at = std::search(at + 4, huge.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, huge.end());
+    at[7] = 0x80;
+    for (const bytes& file : {cut, huge}) {
+        avi_source source;
+        std::string error;
+        ASSERT_TRUE(source.open(write(file), error)) << error;
+        EXPECT_EQ(frames_of(source).size(), 1u);
+    }
 }
 
 TEST_F(avi_source_test, what_is_no_motion_jpeg_avi_is_refused_with_its_name) {
-    bytes huge_chunk = avi({jpeg_of(60)});
-    // The header list's size says two gigabytes.
-    huge_chunk[16 + 3] = 0x80;
     const struct {
         const char* what;
         bytes contents;
@@ -140,7 +149,6 @@ TEST_F(avi_source_test, what_is_no_motion_jpeg_avi_is_refused_with_its_name) {
         {"RIFF but no AVI", chunk("RIFF", {'W', 'A', 'V', 'E'})},
         {"another compression", avi({jpeg_of(60)}, "H264")},
         {"no frame list", chunk("RIFF", {'A', 'V', 'I', ' '})},
-        {"a chunk larger than any frame", huge_chunk},
     };
     for (const auto& c : cases) {
         avi_source source;
