@@ -8,6 +8,8 @@
 - one banknote held in view for 5 seconds is paid once;
 - without a camera the tray still pays and the camera view says "Kamera tidak ditemukan";
 - a family's photo of a banknote that cannot be read is passed over with one log line naming it;
+- a device that is no camera (/dev/null answers no V4L2 call) is no camera, said on screen and in one log
+  line naming the call that failed;
 - a camera plugged in while playing is picked up: the video is not there when the scene opens, then
   appears, pays its banknote, and the message shows again once it has ended.
 """
@@ -167,6 +169,15 @@ def main():
     check(g.paid() == 2000, "the tray still pays without a camera")
     log = g.finish()
     check(len([line for line in log if broken in line]) == 1, "the broken photo is named in one log line")
+
+    g = game(program, os.path.join(work, "null"), "/dev/null")
+    g.open_shop()
+    wait_for(g, g.camera_gone, "a device that is no camera is said")
+    g.ask("tap Layar/blanja/baki/uang_5000")
+    g.ask("wait 0.6")
+    check(g.paid() == 5000, "the tray pays beside a device that is no camera")
+    log = [line for line in g.finish() if "VIDIOC_QUERYCAP failed on /dev/null" in line]
+    check(len(log) == 1, "one log line names the call that failed (%s)" % log)
 
     plugged = video(work, "colok", [10000], 2.0, 1.0)
     later = os.path.join(work, "nanti.avi")
