@@ -93,10 +93,15 @@ class opencv_camera final : public banknote_camera {
             auto file = std::make_unique<avi_source>();
             return file->open(source_, error) ? std::move(file) : nullptr;
         }
+        // Of the first device found, why the first that is there could not be opened.
         for (int n = 0; n < (source_.empty() ? 10 : 1); ++n) {
             auto device = std::make_unique<v4l2_source>();
-            if (device->open(source_.empty() ? "/dev/video" + std::to_string(n) : source_, error)) {
+            std::string why;
+            if (device->open(source_.empty() ? "/dev/video" + std::to_string(n) : source_, why)) {
                 return device;
+            }
+            if (error.empty() || (error.starts_with("open failed") && !why.starts_with("open failed"))) {
+                error = why;
             }
         }
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -91,7 +92,8 @@ bool v4l2_source::open(const std::string& device, std::string& error) {
     }
     width_ = static_cast<int>(format.fmt.pix.width);
     height_ = static_cast<int>(format.fmt.pix.height);
-    bytes_per_line_ = static_cast<int>(format.fmt.pix.bytesperline);
+    // Some drivers leave the line length to be worked out.
+    bytes_per_line_ = std::max(static_cast<int>(format.fmt.pix.bytesperline), 2 * width_);
     v4l2_requestbuffers request{};
     request.count = buffer_count;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
