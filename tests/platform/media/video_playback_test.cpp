@@ -175,18 +175,18 @@ TEST(video_playback, with_sound_the_pictures_follow_what_is_heard) {
         p->advance(0.0);
     }
     ASSERT_EQ(heard, 2u * 48000u);
-    // Sound is decoded first, so on a busy machine the pictures may still be a few frames behind what was
-    // pulled; they catch up with the listener's clock and then stand there.
+    // The listener is one pull behind the end of the last pull (0.02 s when the pulls were whole): 1.98 s,
+    // frame 49. Sound is decoded first, so on a busy machine the pictures may still be a few frames behind
+    // what was pulled; they catch up with the listener's clock, and then a long frame step with nothing
+    // pulled leaves them there.
     const auto caught_up_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (p->current_frame() < 48 && std::chrono::steady_clock::now() < caught_up_by) {
+    while (p->current_frame() < 49 && std::chrono::steady_clock::now() < caught_up_by) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         p->advance(0.0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    p->advance(0.0);
-    // The listener is one pull behind the end of the last pull (0.02 s when the pulls were whole): 1.98 s,
-    // frame 49.
-    EXPECT_NEAR(static_cast<double>(p->current_frame()), 49.0, 1.0);
+    EXPECT_EQ(p->current_frame(), 49);
+    p->advance(10.0);
+    EXPECT_EQ(p->current_frame(), 49);
     const std::int64_t stood = p->current_frame();
     p->pause();
     EXPECT_EQ(out.stream->pull(buffer.data(), pull_frames), 0u);
