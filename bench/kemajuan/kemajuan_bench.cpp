@@ -1,9 +1,10 @@
-// The answer log as the game uses it: what recording an answer costs the frame, beside the same answer
-// written on the frame in its own transaction (what the settings store does for each write); and what
-// opening the report of a child with 100,000 answers costs.
+// The answer log as the game uses it: what recording an answer costs the frame, also with classroom
+// sending on, beside the same answer written on the frame in its own transaction (what the settings store
+// does for each write); and what opening the report of a child with 100,000 answers costs.
 #include "core/catatan_jawaban.h"
 #include "kemajuan/ringkasan_kemajuan.h"
 #include "platform/progress/answer_log.h"
+#include "platform/progress/answer_sender.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/settings/settings_store.h"
@@ -46,6 +47,23 @@ void record_off_the_frame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(record_off_the_frame)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
+
+// The same with classroom sending on: each answer also gets its id (made under the queue's lock) and waits
+// in the outbox, while a sender tries a classroom server that is down (nothing listens on the port).
+void record_with_classroom_sending(benchmark::State& state) {
+    const testing::temp_folder folder;
+    answer_log log(folder.path());
+    answer_sender sender(log, "http://127.0.0.1:9/");
+    log.keep_outbox([&sender] { sender.wake(); });
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        log.record(typical(i++));
+    }
+    log.flush();
+    log.keep_outbox({});
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(record_with_classroom_sending)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
 
 // What a game's answer check does on the frame: the child's name from the settings, the answer handed over.
 void catat_jawaban_on_the_frame(benchmark::State& state) {

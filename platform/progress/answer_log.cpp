@@ -480,8 +480,9 @@ bool answer_log::run_for_each(const std::vector<std::string>& keys, std::initial
 void answer_log::mark_sent(const std::vector<std::string>& keys) {
     // An answer erased while it was on its way is among the removals already, and is not kept as sent.
     // Failing, they stay in the outbox and go again; the server keeps each id once.
-    run_for_each(keys, {"INSERT OR IGNORE INTO sent (key, player) SELECT key, player FROM outbox WHERE key = ?1",
-                        "DELETE FROM outbox WHERE key = ?1"});
+    run_for_each(keys,
+                 {"INSERT OR IGNORE INTO sent (key, player) SELECT key, player FROM outbox WHERE key = ?1",
+                  "DELETE FROM outbox WHERE key = ?1"});
 }
 
 void answer_log::mark_refused(const std::vector<std::string>& keys) {

@@ -276,9 +276,11 @@ bool request_waiting(int port) {
         unsigned local_port = 0;
         unsigned state = 0;
         unsigned long received = 0;
-        if (std::sscanf(line.c_str(), " %*d: %*8x:%x %*8x:%*x %x %*8lx:%8lx", &local_port, &state, &received) ==
-                3 &&
-            local_port == static_cast<unsigned>(port) && state == 1 && received > 0) {
+        // "  3: 0100007F:1F90 0100007F:D2B4 01 00000000:0000012A ...": local address, remote, state (01 is
+        // established), bytes queued to send and to be read.
+        const int read =
+            std::sscanf(line.c_str(), " %*d: %*x:%x %*x:%*x %x %*x:%lx", &local_port, &state, &received);
+        if (read == 3 && local_port == static_cast<unsigned>(port) && state == 1 && received > 0) {
             return true;
         }
     }

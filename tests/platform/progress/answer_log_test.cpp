@@ -289,7 +289,8 @@ TEST(answer_log, erasing_a_player_turns_what_the_server_took_or_may_have_into_re
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((folder.path() / "kemajuan.db").c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "DROP TABLE sent; DROP TABLE removals", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP TABLE sent; DROP TABLE removals", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         sqlite3_close(db);
     }
     std::vector<std::string> budi;
