@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace kr {
@@ -49,11 +50,13 @@ void record_off_the_frame(benchmark::State& state) {
 BENCHMARK(record_off_the_frame)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
 
 // The same with classroom sending on: each answer also gets its id (made under the queue's lock) and waits
-// in the outbox, while a sender tries a classroom server that is down (nothing listens on the port).
+// in the outbox, while a sender sends to the classroom server KR_CLASSROOM_URL names (a running
+// kenal-rupiah-skor), or tries one that is down (nothing listens on port 9).
 void record_with_classroom_sending(benchmark::State& state) {
     const testing::temp_folder folder;
     answer_log log(folder.path());
-    answer_sender sender(log, "http://127.0.0.1:9/");
+    const char* address = std::getenv("KR_CLASSROOM_URL");
+    answer_sender sender(log, address != nullptr && *address != '\0' ? address : "http://127.0.0.1:9/");
     log.keep_outbox([&sender] { sender.wake(); });
     std::int64_t i = 0;
     for (auto _ : state) {

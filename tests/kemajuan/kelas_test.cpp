@@ -309,9 +309,11 @@ TEST(kelas, a_child_erased_while_their_answers_are_on_their_way_leaves_nothing_o
     game.log.erase_player("Budi");
     server->signal(SIGCONT);
     ASSERT_TRUE(held_back);
-    // The held batch is answered (counted as sent), and what it stored is removed after it.
-    ASSERT_TRUE(eventually([&] { return game.sender.sent() > 2 && game.log.removals(1).empty(); }))
-        << server->errors();
+    // The held batch is answered (counted as sent; or, its reply lost, it counts as failed and the ids go
+    // as removals), and what it stored is removed after it.
+    ASSERT_TRUE(eventually([&] {
+        return (game.sender.sent() > 2 || game.sender.removed() > 0) && game.log.removals(1).empty();
+    })) << server->errors();
     EXPECT_GT(game.sender.removed(), 0u);
     const auto held = held_ids(folder.path(), port);
     EXPECT_FALSE(held.contains("Budi"));
