@@ -7,6 +7,7 @@
 #include "platform/progress/answer_sender.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -176,17 +176,6 @@ TEST(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
     EXPECT_EQ(read.document().root().size(), 3u);
 }
 
-// Whether `done` holds within a generous while, looked at every 20 ms.
-bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000; ++i) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
 // A kenal-rupiah-skor on `port` keeping its data in the folder (the same data on each start).
 std::unique_ptr<testing::server_process> start_server(const std::filesystem::path& folder, int port) {
     return std::make_unique<testing::server_process>(
@@ -240,7 +229,7 @@ TEST(kelas, a_child_erased_while_the_server_is_down_leaves_it_when_it_is_back_an
         }
         game.log.flush();
         const std::set<std::string> all = keys_of(game.log.unsent(100));
-        ASSERT_TRUE(eventually([&] { return game.log.unsent(1).empty(); })) << server->errors();
+        ASSERT_TRUE(testing::eventually([&] { return game.log.unsent(1).empty(); })) << server->errors();
         const auto held = held_ids(folder.path(), port);
         ASSERT_EQ(held.size(), 2u);
         classmates_ids = held.at(classroom_key(classmate));
@@ -256,7 +245,7 @@ TEST(kelas, a_child_erased_while_the_server_is_down_leaves_it_when_it_is_back_an
     EXPECT_EQ(reopened.log.removals(100).size(), 4u);
     auto server = start_server(folder.path(), port);
     ASSERT_EQ(server->port(), port);
-    ASSERT_TRUE(eventually([&] { return reopened.log.removals(1).empty(); })) << server->errors();
+    ASSERT_TRUE(testing::eventually([&] { return reopened.log.removals(1).empty(); })) << server->errors();
     const auto held = held_ids(folder.path(), port);
     EXPECT_EQ(held.size(), 1u);
     EXPECT_FALSE(held.contains(classroom_key(erased)));
@@ -298,22 +287,23 @@ TEST(kelas, a_child_erased_while_their_answers_are_on_their_way_leaves_nothing_o
     game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/");
     game.log.record(answer("Ani", 0));
     game.log.record(answer("Ani", 1));
-    ASSERT_TRUE(eventually([&] { return game.sender.sent() == 2; })) << server->errors();
+    ASSERT_TRUE(testing::eventually([&] { return game.sender.sent() == 2; })) << server->errors();
 
     server->signal(SIGSTOP);
     for (int n = 2; n < 6; ++n) {
         game.log.record(answer("Budi", n));
     }
     game.log.flush();
-    const bool held_back = eventually([port] { return request_waiting(port); });
+    const bool held_back = testing::eventually([port] { return request_waiting(port); });
     game.log.erase_player("Budi");
     server->signal(SIGCONT);
     ASSERT_TRUE(held_back);
-    // The held batch is answered (counted as sent; or, its reply lost, it counts as failed and the ids go
-    // as removals), and what it stored is removed after it.
-    ASSERT_TRUE(eventually([&] {
-        return (game.sender.sent() > 2 || game.sender.removed() > 0) && game.log.removals(1).empty();
-    })) << server->errors();
+    // The held batch is answered (counted as sent; or, its reply lost past the request's limit, it counts
+    // as failed and its ids go as removals), and what it stored is removed after it.
+    ASSERT_TRUE(testing::eventually(
+        [&] { return (game.sender.sent() > 2 || game.sender.removed() > 0) && game.log.removals(1).empty(); },
+        std::chrono::seconds(60)))
+        << server->errors();
     EXPECT_GT(game.sender.removed(), 0u);
     const auto held = held_ids(folder.path(), port);
     EXPECT_FALSE(held.contains("Budi"));
