@@ -451,7 +451,7 @@ std::vector<outbox_answer> answer_log::unsent(std::size_t limit) {
     return found;
 }
 
-bool answer_log::run_for_each(const std::vector<std::string>& keys, std::initializer_list<const char*> sqls) {
+void answer_log::run_for_each(const std::vector<std::string>& keys, std::initializer_list<const char*> sqls) {
     const std::lock_guard lock(db_mutex_);
     int rc = exec(db_, "BEGIN IMMEDIATE");
     std::vector<std::unique_ptr<statement>> statements;
@@ -474,7 +474,6 @@ bool answer_log::run_for_each(const std::vector<std::string>& keys, std::initial
         log_line(module_name,
                  std::string("could not note what the classroom server answered: ") + sqlite3_errstr(rc));
     }
-    return rc == SQLITE_OK;
 }
 
 void answer_log::mark_sent(const std::vector<std::string>& keys) {

@@ -127,9 +127,9 @@ class answer_log {
     // A fresh outbox id; called under queue_mutex_.
     std::string next_key();
     void fold_old_detail();
-    // Runs the statements for each key (as ?1) in one transaction; false, with a line in the log, when
-    // it did not commit.
-    bool run_for_each(const std::vector<std::string>& keys, std::initializer_list<const char*> sqls);
+    // Runs the statements for each key (as ?1) in one transaction, or none of them (with a line in the
+    // log).
+    void run_for_each(const std::vector<std::string>& keys, std::initializer_list<const char*> sqls);
     std::vector<answer_entry> select_answers(const char* sql, std::string_view player,
                                              std::int64_t limit = 0);
 
