@@ -32,8 +32,11 @@ constexpr const char* schema_sql =
     "right INTEGER NOT NULL, wrong INTEGER NOT NULL, PRIMARY KEY (player, game, day));"
     "CREATE TABLE IF NOT EXISTS outbox (key TEXT PRIMARY KEY, player TEXT NOT NULL, body TEXT NOT NULL) "
     "WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS sent (key TEXT PRIMARY KEY, player TEXT NOT NULL) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS sent_by_player ON sent (player);"
+    // The ids a classroom server has taken, by player: the id's milliseconds as a number and the rest
+    // as text ("1766620800000-0123456789abcdef" is 1766620800000 and "0123456789abcdef"), half the size
+    // of the id and an index, which a year of a classroom's answers feels.
+    "CREATE TABLE IF NOT EXISTS sent (player TEXT NOT NULL, ms INTEGER NOT NULL, tail TEXT NOT NULL, "
+    "PRIMARY KEY (player, ms, tail)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS removals (key TEXT PRIMARY KEY, player TEXT NOT NULL) WITHOUT ROWID;";
 constexpr const char* outbox_sql = "INSERT OR IGNORE INTO outbox (key, player, body) VALUES (?1, ?2, ?3)";
 constexpr const char* insert_sql = "INSERT INTO answers (player, game, kind, subjects, given, right, "
@@ -392,8 +395,8 @@ std::int64_t answer_log::erase_player(std::string_view player) {
     // What the classroom server has of this player goes to the removals, in the same transaction: what it
     // took, and what waits, which may be there already (a batch on its way now, or one whose reply was lost).
     const std::pair<const char*, std::int64_t*> steps[] = {
-        {"INSERT OR IGNORE INTO removals (key, player) SELECT key, player FROM sent WHERE player = ?1 "
-         "UNION ALL SELECT key, player FROM outbox WHERE player = ?1",
+        {"INSERT OR IGNORE INTO removals (key, player) SELECT printf('%013d-%s', ms, tail), player FROM sent "
+         "WHERE player = ?1 UNION ALL SELECT key, player FROM outbox WHERE player = ?1",
          &to_remove},
         {"DELETE FROM sent WHERE player = ?1", &not_counted},
         {"DELETE FROM answers WHERE player = ?1", &removed},
@@ -480,7 +483,8 @@ void answer_log::mark_sent(const std::vector<std::string>& keys) {
     // An answer erased while it was on its way is among the removals already, and is not kept as sent.
     // Failing, they stay in the outbox and go again; the server keeps each id once.
     run_for_each(keys,
-                 {"INSERT OR IGNORE INTO sent (key, player) SELECT key, player FROM outbox WHERE key = ?1",
+                 {"INSERT OR IGNORE INTO sent (player, ms, tail) SELECT player, CAST(substr(key, 1, 13) AS "
+                  "INTEGER), substr(key, 15) FROM outbox WHERE key = ?1",
                   "DELETE FROM outbox WHERE key = ?1"});
 }
 

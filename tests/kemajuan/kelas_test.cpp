@@ -245,12 +245,13 @@ TEST(kelas, a_child_erased_while_the_server_is_down_leaves_it_when_it_is_back_an
     EXPECT_EQ(reopened.log.removals(100).size(), 4u);
     auto server = start_server(folder.path(), port);
     ASSERT_EQ(server->port(), port);
-    ASSERT_TRUE(testing::eventually([&] { return reopened.log.removals(1).empty(); })) << server->errors();
+    // The sender counts them after it has taken them out of kemajuan.db.
+    ASSERT_TRUE(testing::eventually([&] { return reopened.sender.removed() == 4; })) << server->errors();
+    EXPECT_TRUE(reopened.log.removals(1).empty());
     const auto held = held_ids(folder.path(), port);
     EXPECT_EQ(held.size(), 1u);
     EXPECT_FALSE(held.contains(classroom_key(erased)));
     EXPECT_EQ(held.at(classroom_key(classmate)), classmates_ids);
-    EXPECT_EQ(reopened.sender.removed(), 4u);
     EXPECT_EQ(reopened.sender.sent(), 0u);
     EXPECT_TRUE(reopened.log.unsent(1).empty());
 }
@@ -290,6 +291,7 @@ TEST(kelas, a_child_erased_while_their_answers_are_on_their_way_leaves_nothing_o
     ASSERT_TRUE(testing::eventually([&] { return game.sender.sent() == 2; })) << server->errors();
 
     server->signal(SIGSTOP);
+    ASSERT_TRUE(testing::eventually([&] { return server->stopped(); }));
     for (int n = 2; n < 6; ++n) {
         game.log.record(answer("Budi", n));
     }
@@ -298,13 +300,11 @@ TEST(kelas, a_child_erased_while_their_answers_are_on_their_way_leaves_nothing_o
     game.log.erase_player("Budi");
     server->signal(SIGCONT);
     ASSERT_TRUE(held_back);
-    // The held batch is answered (counted as sent; or, its reply lost past the request's limit, it counts
-    // as failed and its ids go as removals), and what it stored is removed after it.
-    ASSERT_TRUE(testing::eventually(
-        [&] { return (game.sender.sent() > 2 || game.sender.removed() > 0) && game.log.removals(1).empty(); },
-        std::chrono::seconds(60)))
+    // The held batch is answered (or, its reply lost past the request's limit, it counts as failed), and
+    // then its ids go as removals, which the sender counts once the server has answered them.
+    ASSERT_TRUE(testing::eventually([&] { return game.sender.removed() > 0 && game.log.removals(1).empty(); },
+                                    std::chrono::seconds(60)))
         << server->errors();
-    EXPECT_GT(game.sender.removed(), 0u);
     const auto held = held_ids(folder.path(), port);
     EXPECT_FALSE(held.contains("Budi"));
     EXPECT_EQ(held.at("Ani").size(), 2u);
