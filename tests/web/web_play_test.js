@@ -150,19 +150,20 @@ async function build_one_amount(page, name) {
   await web.screenshot(page, out_dir, name + "-tukar-benar");
 }
 
-// The scenes not played above, each as a child first sees it (and a learning page further on).
+// The scenes not played above, each as a child first sees it (and a learning page further on), each opened
+// from the menu as a child opens it (the menu takes down the games' advertising banner).
 const views = [
-  { name: "main", steps: ["load main", "wait 1"] },
+  { name: "main", steps: ["wait 1"] },
   { name: "kuis", steps: ["load kuis", "wait 2"] },
   { name: "mata-uang", steps: ["load mata_uang", "wait 1"] },
   { name: "materi", steps: ["load materi", "wait 1"] },
-  { name: "materi-3", steps: ["load materi", "tap Canvas/bawah/kanan", "tap Canvas/bawah/kanan", "wait 1"] },
+  { name: "materi-lanjut", steps: ["load materi", "tap Canvas/bawah/kanan", "tap Canvas/bawah/kanan", "wait 1"] },
   { name: "nilai-tertinggi", steps: ["load nilai_tertinggi", "settle", "wait 1"] },
 ];
 
 async function show_views(page, name) {
   for (const view of views) {
-    for (const step of view.steps) {
+    for (const step of ["load main", ...view.steps]) {
       await command(page, step);
     }
     await web.screenshot(page, out_dir, name + "-" + view.name);
