@@ -3,8 +3,9 @@
 // five navigations with the browser's cache off; beside the desktop game's start-up when DESKTOP_MS gives
 // it), the script and wasm time of 600 frames of the main menu (the page's own frame loop, measured around
 // each of its iterations) with the frame rate they were shown at, the same for the exchange game with 300
-// notes on its table (put there by the driver, whose frames it then runs, one to each animation frame), and
-// the wasm and JavaScript heaps after every scene has been played.
+// notes on its table (put there by the driver, whose frames it then runs, one to each animation frame), at
+// rest and with a note dragged over them, and the wasm and JavaScript heaps after every scene has been
+// played.
 //
 //   node bench/web/web_figures.js SKOR_PROGRAM WEB_DIR [DESKTOP_MS]
 //
@@ -40,6 +41,8 @@ async function fill_table(page) {
       for (const n of notes) {
         await c("press Canvas/tukar/tumpukan/tumpukan_" + n);
         await c("pointer-to Canvas/meja/tempat_" + n + "/pos" + n);
+        // The note follows the pointer on one frame and finds itself over its place on the next.
+        await c("frames 1");
         await c("release");
       }
     }
@@ -53,14 +56,14 @@ async function fill_table(page) {
   return on_table;
 }
 
-// Frames the driver runs in the page, one to each animation frame: each one's time is the driver's frame
-// and the page's iteration that draws it.
-async function driven_frames(count) {
+// Driver commands that each run one frame, one to each animation frame: each frame's time is the driver's
+// step and the page's iteration that draws it.
+async function driven_frames(lines) {
   const times = [];
   const starts = [];
-  for (let i = 0; i < count; ++i) {
+  for (const line of lines) {
     const t0 = performance.now();
-    await window.kenalRupiah.command("frames 1");
+    await window.kenalRupiah.command(line);
     const step = performance.now() - t0;
     const seen = window.kr_frames.length;
     await new Promise((r) => requestAnimationFrame(r));
@@ -68,8 +71,15 @@ async function driven_frames(count) {
     times.push(step + drawn);
     starts.push(t0);
   }
-  return { times, fps: (count - 1) / ((starts[count - 1] - starts[0]) / 1000) };
+  return { times, fps: (lines.length - 1) / ((starts[lines.length - 1] - starts[0]) / 1000) };
 }
+
+// A note from a pile held and moved about over the full table, one step a frame, so that every frame
+// draws the table anew: the pointer goes round an ellipse over the canvas four times in 600 frames.
+const drag_round = Array.from({ length: 600 }, (_, i) => {
+  const a = (i / 150) * 2 * Math.PI;
+  return "pointer " + (640 + 420 * Math.cos(a)).toFixed(0) + " " + (400 + 220 * Math.sin(a)).toFixed(0);
+});
 
 // Every scene opened and played for three seconds (a game from its start), one after the other.
 const scenes = ["opening", "loading", "main", "kuis", "tukar_uang", "ar_blanja", "mata_uang", "materi",
@@ -154,10 +164,15 @@ async function main() {
 
     const on_table = await fill_table(page);
     if (on_table !== 300) throw new Error("the exchange game's table holds " + on_table + " notes, not 300");
-    const exchange = await page.evaluate(driven_frames, 600);
-    const scene = await page.evaluate(() => window.kenalRupiah.command("scene"));
-    console.log("exchange game (" + scene + ") with " + on_table + " notes on the table, frame script+wasm " +
-      "time over 600 frames: " + summary(exchange.times) + ", shown at " + exchange.fps.toFixed(1) + " fps");
+    const scene = JSON.parse(await page.evaluate(() => window.kenalRupiah.command("scene")));
+    const resting = await page.evaluate(driven_frames, Array(600).fill("frames 1"));
+    console.log("exchange game (" + scene + ") with " + on_table + " notes on the table at rest, frame " +
+      "script+wasm time over 600 frames: " + summary(resting.times) + ", shown at " + resting.fps.toFixed(1) + " fps");
+    await page.evaluate(() => window.kenalRupiah.command("press Canvas/tukar/tumpukan/tumpukan_100"));
+    const dragging = await page.evaluate(driven_frames, drag_round);
+    await page.evaluate(() => window.kenalRupiah.command("release"));
+    console.log("the same with one more note dragged over them, redrawn every frame: " + summary(dragging.times) +
+      ", shown at " + dragging.fps.toFixed(1) + " fps");
 
     await play_every_scene(page);
     await cdp.send("HeapProfiler.collectGarbage");
