@@ -2,8 +2,9 @@
 // device pixel ratio of 1 (1280x720) and of a phone (915x412 at 2.6): the driver only says where things
 // are and runs the frames; the taps and drags are the browser's own mouse and touch events, in CSS pixels.
 // One bill of the shopping game is paid with the tray's banknotes and one exchange question is built by
-// dragging notes and coins onto the table, each judged right by the game. Then every scene is shown at
-// both sizes and saved as a screenshot to be looked at.
+// dragging notes and coins onto the table, each judged right by the game. Those two games, the menu, the
+// quiz, the currency list, the learning pages and the high scores are saved as screenshots at both sizes,
+// to be looked at.
 //
 //   node tests/web/web_play_test.js SKOR_PROGRAM WEB_DIR OUT_DIR
 //
