@@ -1,8 +1,11 @@
 // The classroom: answers recorded while the classroom server is down, also by a game closed before it
-// came up, reach the real kenal-rupiah-skor over real HTTP once it starts, each exactly once.
+// came up, reach the real kenal-rupiah-skor over real HTTP once it starts, each exactly once; sent by the
+// desktop's sender on its thread and by the browser's from the frames alike.
 #include "platform/json/json_value.h"
+#include "platform/net/http_client.h"
 #include "platform/progress/answer_log.h"
 #include "platform/progress/answer_sender.h"
+#include "platform/progress/frame_answer_sender.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
 #include "tests/support/temp_folder.h"
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -52,23 +56,65 @@ answer_entry answer(const std::string& player, int n) {
     return e;
 }
 
-// A log that keeps an outbox, and its sender to `base`, quick to try again while the server is away.
+// The real server's arguments: its table and its database secret (in "rahasia") in `folder`.
+std::vector<std::string> server_arguments(const std::filesystem::path& folder) {
+    return {"--db", (folder / "skor.db").string(), "--quiet", "--secret-file", (folder / "rahasia").string()};
+}
+
+enum class sending { on_a_thread, from_frames };
+
+// A log that keeps an outbox, and its sender to `base`, quick to try again while the server is away: the
+// desktop's on a thread of its own, or the browser's, which goes on only in step() and only while
+// `may_send` says so.
 struct game_side {
     answer_log log;
-    answer_sender sender;
-    game_side(const std::filesystem::path& folder, const std::string& base)
-        : log(folder),
-          sender(log, base,
-                 answer_sender::options{16, std::chrono::milliseconds(20), std::chrono::milliseconds(200),
-                                        std::chrono::seconds(20)}) {
-        log.keep_outbox([this] { sender.wake(); });
+    http_client http;
+    bool may_send = true;
+    int asked = 0;
+    std::optional<answer_sender> thread_sender;
+    std::optional<frame_answer_sender> frame_sender;
+
+    game_side(const std::filesystem::path& folder, const std::string& base, sending how) : log(folder) {
+        const answer_rounds::options quick{16, std::chrono::milliseconds(20), std::chrono::milliseconds(200),
+                                           std::chrono::seconds(20)};
+        if (how == sending::on_a_thread) {
+            thread_sender.emplace(log, base, quick);
+            log.keep_outbox([this] { thread_sender->wake(); });
+        } else {
+            frame_sender.emplace(
+                log, base, http,
+                [this] {
+                    ++asked;
+                    return may_send;
+                },
+                quick);
+            log.keep_outbox([this] { frame_sender->wake(); });
+        }
     }
     ~game_side() { log.keep_outbox({}); }
+
+    // A frame's worth of time.
+    void step() {
+        if (frame_sender) {
+            http.poll();
+            frame_sender->poll();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Steps until the outbox is empty, or for a minute.
+    void until_sent() {
+        for (int i = 0; i < 3000 && !log.unsent(1).empty(); ++i) {
+            step();
+        }
+    }
+    std::uint64_t sent() const { return thread_sender ? thread_sender->sent() : frame_sender->sent(); }
 };
+
+class kelas : public ::testing::TestWithParam<sending> {};
 
 const std::vector<std::string> names = {"Budi", "M. Rizky/50%", "Ñoño 😀 [kelas #2]"};
 
-TEST(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_it_starts) {
+TEST_P(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_it_starts) {
     const testing::temp_folder folder;
     const int port = free_port();
     ASSERT_GT(port, 0);
@@ -76,16 +122,17 @@ TEST(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_i
 
     // A first game records while nothing listens, and closes.
     {
-        game_side first(folder.path(), base);
+        game_side first(folder.path(), base, GetParam());
         for (int n = 0; n < 30; ++n) {
             first.log.record(answer(names[n % names.size()], n));
         }
         first.log.flush();
+        first.step();
         EXPECT_EQ(first.log.unsent(1000).size(), 30u);
-        EXPECT_EQ(first.sender.sent(), 0u);
+        EXPECT_EQ(first.sent(), 0u);
     }
     // The next one finds them waiting, records more, and the server comes up.
-    game_side second(folder.path(), base);
+    game_side second(folder.path(), base, GetParam());
     for (int n = 30; n < 100; ++n) {
         second.log.record(answer(names[n % names.size()], n));
     }
@@ -102,11 +149,9 @@ TEST(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_i
                                     secret_file.string()},
                                    folder.path() / "err.txt");
     ASSERT_EQ(server.port(), port);
-    for (int i = 0; i < 3000 && !second.log.unsent(1).empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    second.until_sent();
     ASSERT_TRUE(second.log.unsent(1).empty()) << server.errors();
-    EXPECT_EQ(second.sender.sent(), 100u);
+    EXPECT_EQ(second.sent(), 100u);
 
     std::string secret;
     std::getline(std::ifstream(secret_file), secret);
@@ -140,25 +185,21 @@ TEST(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_i
 
 // Answers the server refuses (a name too long for its rules) are taken out one by one and hold up none of
 // the others: those arrive, once each.
-TEST(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
+TEST_P(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
     const testing::temp_folder folder;
     const std::filesystem::path secret_file = folder.path() / "rahasia";
-    testing::server_process server(
-        {"--db", (folder.path() / "skor.db").string(), "--quiet", "--secret-file", secret_file.string()},
-        folder.path() / "err.txt");
+    testing::server_process server(server_arguments(folder.path()), folder.path() / "err.txt");
     const int port = server.port();
     ASSERT_GT(port, 0);
-    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/");
+    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/", GetParam());
     const std::string too_long(200, 'a');
     for (int n = 0; n < 6; ++n) {
         game.log.record(answer(n % 2 == 0 ? too_long : "Ani", n));
     }
     game.log.flush();
-    for (int i = 0; i < 3000 && !game.log.unsent(1).empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    game.until_sent();
     ASSERT_TRUE(game.log.unsent(1).empty());
-    EXPECT_EQ(game.sender.sent(), 3u);
+    EXPECT_EQ(game.sent(), 3u);
     EXPECT_EQ(game.log.answers(too_long).size(), 3u);
 
     std::string secret;
@@ -170,6 +211,36 @@ TEST(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
     ASSERT_TRUE(read.ok()) << held.body;
     EXPECT_EQ(read.document().root().size(), 3u);
 }
+
+// The browser's sender starts no request while the page says no (offline, or the answers not yet kept in
+// IndexedDB), and sends what waited once it says yes.
+TEST(frame_answer_sender, starts_no_round_while_the_page_says_no_and_sends_what_waited_once_it_says_yes) {
+    const testing::temp_folder folder;
+    testing::server_process server(server_arguments(folder.path()), folder.path() / "err.txt");
+    const int port = server.port();
+    ASSERT_GT(port, 0);
+    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/", sending::from_frames);
+    game.may_send = false;
+    for (int n = 0; n < 5; ++n) {
+        game.log.record(answer("Ani", n));
+    }
+    game.log.flush();
+    game.step();
+    game.step();
+    EXPECT_GE(game.asked, 2);
+    EXPECT_EQ(game.http.pending(), 0u);
+    EXPECT_EQ(game.log.unsent(1000).size(), 5u);
+
+    game.may_send = true;
+    game.until_sent();
+    ASSERT_TRUE(game.log.unsent(1).empty()) << server.errors();
+    EXPECT_EQ(game.sent(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(senders, kelas, ::testing::Values(sending::on_a_thread, sending::from_frames),
+                         [](const ::testing::TestParamInfo<sending>& p) {
+                             return p.param == sending::on_a_thread ? "on_a_thread" : "from_frames";
+                         });
 
 } // namespace
 } // namespace kr
