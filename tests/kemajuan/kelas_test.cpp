@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -62,6 +63,10 @@ std::vector<std::string> server_arguments(const std::filesystem::path& folder) {
 }
 
 enum class sending { on_a_thread, from_frames };
+
+void PrintTo(sending how, std::ostream* out) {
+    *out << (how == sending::on_a_thread ? "on_a_thread" : "from_frames");
+}
 
 // A log that keeps an outbox, and its sender to `base`, quick to try again while the server is away: the
 // desktop's on a thread of its own, or the browser's, which goes on only in step() and only while
@@ -239,7 +244,7 @@ TEST(frame_answer_sender, starts_no_round_while_the_page_says_no_and_sends_what_
 
 INSTANTIATE_TEST_SUITE_P(senders, kelas, ::testing::Values(sending::on_a_thread, sending::from_frames),
                          [](const ::testing::TestParamInfo<sending>& p) {
-                             return p.param == sending::on_a_thread ? "on_a_thread" : "from_frames";
+                             return ::testing::PrintToString(p.param);
                          });
 
 } // namespace

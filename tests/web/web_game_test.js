@@ -328,7 +328,12 @@ async function offline_start(browser, address, secret, work) {
   const said = await text(page, simpan + "/notifikasi");
   check(said.startsWith("Gagal menyimpan skor"), "offline, saving a score says " + JSON.stringify(said));
   await screenshot(page, "1280x720-luring-simpan");
-  const write_back = await page.evaluate(() => Module.keepData());
+  // A write-back the game asks for counts as kept only once IndexedDB has it, never at once.
+  const [write_back, kept_at_once] = await page.evaluate(() => {
+    const n = Module.keepData();
+    return [n, Module.dataKept(n)];
+  });
+  check(!kept_at_once, "a write-back counts as kept before IndexedDB has it");
   await page.waitForFunction((n) => Module.dataKept(n), { timeout: 10000 }, write_back);
   check((await answers_on_server(address, secret)).length < (await recorded_answers(page, work)).length,
     "offline, the server holds every answer already");
