@@ -8,6 +8,7 @@
 #include "platform/progress/frame_answer_sender.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kr {
@@ -98,19 +98,21 @@ struct game_side {
     }
     ~game_side() { log.keep_outbox({}); }
 
-    // A frame's worth of time.
+    // What a frame does for the browser's sender.
     void step() {
         if (frame_sender) {
             http.poll();
             frame_sender->poll();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // Steps until the outbox is empty, or for a minute.
-    void until_sent() {
-        for (int i = 0; i < 3000 && !log.unsent(1).empty(); ++i) {
-            step();
-        }
+    // Steps until the outbox is empty; false when it is not after a minute.
+    bool all_sent() {
+        return testing::eventually(
+            [this] {
+                step();
+                return log.unsent(1).empty();
+            },
+            std::chrono::minutes(1), std::chrono::milliseconds(5));
     }
     std::uint64_t sent() const { return thread_sender ? thread_sender->sent() : frame_sender->sent(); }
 };
@@ -154,8 +156,7 @@ TEST_P(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when
                                     secret_file.string()},
                                    folder.path() / "err.txt");
     ASSERT_EQ(server.port(), port);
-    second.until_sent();
-    ASSERT_TRUE(second.log.unsent(1).empty()) << server.errors();
+    ASSERT_TRUE(second.all_sent()) << server.errors();
     EXPECT_EQ(second.sent(), 100u);
 
     std::string secret;
@@ -202,8 +203,7 @@ TEST_P(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
         game.log.record(answer(n % 2 == 0 ? too_long : "Ani", n));
     }
     game.log.flush();
-    game.until_sent();
-    ASSERT_TRUE(game.log.unsent(1).empty());
+    ASSERT_TRUE(game.all_sent());
     EXPECT_EQ(game.sent(), 3u);
     EXPECT_EQ(game.log.answers(too_long).size(), 3u);
 
@@ -237,8 +237,7 @@ TEST(frame_answer_sender, starts_no_round_while_the_page_says_no_and_sends_what_
     EXPECT_EQ(game.log.unsent(1000).size(), 5u);
 
     game.may_send = true;
-    game.until_sent();
-    ASSERT_TRUE(game.log.unsent(1).empty()) << server.errors();
+    ASSERT_TRUE(game.all_sent()) << server.errors();
     EXPECT_EQ(game.sent(), 5u);
 }
 
