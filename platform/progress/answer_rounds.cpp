@@ -38,12 +38,19 @@ answer_rounds::answer_rounds(answer_log& log, std::string base_address, options 
     : log_(log), base_(std::move(base_address)), options_(opts), wait_(opts.first_wait) {}
 
 std::optional<answer_round> answer_rounds::next() {
-    std::vector<outbox_answer> batch = log_.unsent(single_rounds_ > 0 ? 1 : options_.batch);
+    // Removals go first: what a child erased leaves the server before anything new arrives.
+    const std::size_t most = single_rounds_ > 0 ? 1 : options_.batch;
+    std::vector<outbox_answer> batch = log_.removals(most);
+    const bool removing = !batch.empty();
+    if (!removing) {
+        batch = log_.unsent(most);
+    }
     if (batch.empty()) {
         return std::nullopt;
     }
     // One player's answers to a request: the first player's, in their order.
     answer_round round;
+    round.removing = removing;
     round.player = batch.front().player;
     round.url = base_ + "kemajuan/" + percent_encode_segment(classroom_key(round.player)) + ".json";
     round.body = "{";
@@ -61,8 +68,12 @@ std::optional<answer_round> answer_rounds::next() {
 std::chrono::milliseconds answer_rounds::finished(const answer_round& round, int status,
                                                   std::string_view error) {
     if (status >= 200 && status < 300) {
-        log_.mark_sent(round.keys);
-        sent_ += round.keys.size();
+        if (round.removing) {
+            log_.mark_removed(round.keys);
+        } else {
+            log_.mark_sent(round.keys);
+        }
+        (round.removing ? removed_ : sent_) += round.keys.size();
         wait_ = options_.first_wait;
         failing_ = false;
         single_rounds_ -= single_rounds_ > 0 ? 1 : 0;
@@ -71,12 +82,19 @@ std::chrono::milliseconds answer_rounds::finished(const answer_round& round, int
     if (refused(status)) {
         if (round.keys.size() > 1) {
             single_rounds_ = round.keys.size();
+            return {};
+        }
+        if (round.removing) {
+            log_line(module_name, "the classroom server refused to remove an answer of " + round.player +
+                                      " (HTTP " + std::to_string(status) +
+                                      "); only the teacher's secret removes it now");
+            log_.mark_removed(round.keys);
         } else {
             log_line(module_name, "the classroom server refused an answer of " + round.player + " (HTTP " +
                                       std::to_string(status) + "); it stays only in kemajuan.db");
-            log_.mark_sent(round.keys);
-            single_rounds_ -= single_rounds_ > 0 ? 1 : 0;
+            log_.mark_refused(round.keys);
         }
+        single_rounds_ -= single_rounds_ > 0 ? 1 : 0;
         return {};
     }
     if (!failing_) {

@@ -16,12 +16,13 @@ class answer_log;
 // %25 %2E %24 %23 %5B %5D %2F ("M. Rizky" -> "M%2E Rizky"); everything else as it is.
 std::string classroom_key(std::string_view name);
 
-// One request of a sender: a PATCH of one player's answers, each under its id.
+// One request of a sender: a PATCH of one player's answers, each under its id, or of ids to remove.
 struct answer_round {
     std::string url;
     std::string body;
     std::string player;
     std::vector<std::string> keys;
+    bool removing = false;
 };
 
 // How the answers waiting in a log's outbox go to a classroom server, round after round; the sender that
@@ -34,6 +35,11 @@ struct answer_round {
 // and refuses to change it, so answers sent again after a lost reply are not kept twice. A batch the
 // server refuses (4xx) goes again one answer at a time, and an answer refused on its own is taken out
 // with a line in the log (it stays in the local record).
+//
+// The ids of answers the server has taken are kept; when a child's data is erased they become removals,
+// which go before any answer: one PATCH of up to `batch` of them, each as null, to the same address (the
+// server's rules let whoever knows an id remove that answer, and only it). They wait and go again as
+// answers do until a 2xx answer takes them out of kemajuan.db.
 class answer_rounds {
   public:
     struct options {
@@ -52,8 +58,9 @@ class answer_rounds {
     // Gives how long to wait before the next round: zero to go on at once.
     std::chrono::milliseconds finished(const answer_round& round, int status, std::string_view error);
 
-    // Answers the server has taken so far.
+    // Answers the server has taken so far, and answers it has removed.
     std::uint64_t sent() const { return sent_; }
+    std::uint64_t removed() const { return removed_; }
     const options& settings() const { return options_; }
 
   private:
@@ -61,6 +68,7 @@ class answer_rounds {
     std::string base_;
     options options_;
     std::uint64_t sent_ = 0;
+    std::uint64_t removed_ = 0;
     std::chrono::milliseconds wait_;
     // After a refused batch, this many rounds send one answer each.
     std::size_t single_rounds_ = 0;

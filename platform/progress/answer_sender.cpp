@@ -43,6 +43,11 @@ std::uint64_t answer_sender::sent() const {
     return sent_;
 }
 
+std::uint64_t answer_sender::removed() const {
+    const std::lock_guard lock(mutex_);
+    return removed_;
+}
+
 void answer_sender::run() {
     // Made with the first answers to send, so that a run with none loads no network.
     std::unique_ptr<http_client::worker> http;
@@ -88,6 +93,7 @@ void answer_sender::run() {
             rounds_.finished(*round, outcome ? outcome->status : 0, outcome ? outcome->error : "");
         std::unique_lock lock(mutex_);
         sent_ = rounds_.sent();
+        removed_ = rounds_.removed();
         if (wait.count() > 0) {
             wake_.wait_for(lock, wait, [this] { return stopping_; });
         }

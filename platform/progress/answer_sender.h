@@ -28,6 +28,8 @@ class answer_sender {
     void wake();
     // Answers the server has taken since the sender started.
     std::uint64_t sent() const;
+    // Answers the server has removed since the sender started.
+    std::uint64_t removed() const;
 
   private:
     void run();
@@ -38,6 +40,7 @@ class answer_sender {
     bool woken_ = true;
     bool stopping_ = false;
     std::uint64_t sent_ = 0;
+    std::uint64_t removed_ = 0;
     std::thread thread_;
 };
 

@@ -32,8 +32,9 @@ class frame_answer_sender {
     // Also from the log's writer, where that is a thread.
     void wake() { woken_ = true; }
     void poll();
-    // Answers the server has taken since the sender started.
+    // Answers the server has taken since the sender started, and answers it has removed.
     std::uint64_t sent() const { return rounds_.sent(); }
+    std::uint64_t removed() const { return rounds_.removed(); }
 
   private:
     answer_rounds rounds_;
