@@ -3,8 +3,10 @@
 #include "server/http_routes.h"
 #include "server/loop_wakeups.h"
 
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 
 #include <array>
 #include <iterator>
@@ -107,11 +109,36 @@ std::string status_line(int status) {
            std::string(view(http::obsolete_reason(static_cast<http::status>(status)))) + "\r\n";
 }
 
-class connection : public std::enable_shared_from_this<connection> {
+using plain_stream = beast::tcp_stream;
+using tls_stream = beast::ssl_stream<beast::tcp_stream>;
+
+// One connection, plain or TLS: the same reading, answering, streaming and closing over either stream.
+// A TLS connection begins with its handshake, which must be done within request_timeout.
+template <class Stream> class connection : public std::enable_shared_from_this<connection<Stream>> {
   public:
-    connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes)
-        : stream_(std::move(socket)), limits_(limits), routes_(routes) {
+    static constexpr bool tls = std::is_same_v<Stream, tls_stream>;
+
+    template <class... StreamArgs>
+    connection(const http_listener::settings& limits, http_routes& routes,
+               std::shared_ptr<net::ssl::context> context, StreamArgs&&... stream_args)
+        : context_(std::move(context)), stream_(std::forward<StreamArgs>(stream_args)...), limits_(limits),
+          routes_(routes) {
         buffer_.max_size(limits.header_bytes + large_read_bytes);
+    }
+
+    void begin() {
+        if constexpr (tls) {
+            // A client that speaks plain HTTP here, or stops in the middle, is dropped; nobody is told.
+            lowest().expires_after(limits_.request_timeout);
+            stream_.async_handshake(net::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (!ec) {
+                                            self->wait_for_request(self->limits_.request_timeout);
+                                        }
+                                    });
+        } else {
+            wait_for_request(limits_.request_timeout);
+        }
     }
 
     void wait_for_request(std::chrono::milliseconds idle) {
@@ -125,9 +152,9 @@ class connection : public std::enable_shared_from_this<connection> {
             read_header();
             return;
         }
-        stream_.expires_after(idle);
+        lowest().expires_after(idle);
         stream_.async_read_some(buffer_.prepare(beast::read_size(buffer_, large_read_bytes)),
-                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
                                     if (!ec) {
                                         self->buffer_.commit(n);
                                         self->read_header();
@@ -136,12 +163,14 @@ class connection : public std::enable_shared_from_this<connection> {
     }
 
   private:
+    beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+
     void read_header() {
         deadline_ = std::chrono::steady_clock::now() + limits_.request_timeout;
-        stream_.expires_at(deadline_);
+        lowest().expires_at(deadline_);
         http::async_read_header(
             stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
     }
 
     void on_header(beast::error_code ec) {
@@ -149,7 +178,7 @@ class connection : public std::enable_shared_from_this<connection> {
             refuse_broken(ec, phase::header);
             return;
         }
-        stream_.expires_never();
+        lowest().expires_never();
         started_ = std::chrono::steady_clock::now();
         const auto& request = parser_->get();
         head_ = {};
@@ -186,9 +215,9 @@ class connection : public std::enable_shared_from_this<connection> {
             return;
         }
         if (beast::iequals(request[http::field::expect], "100-continue")) {
-            stream_.expires_at(deadline_);
+            lowest().expires_at(deadline_);
             net::async_write(stream_, net::buffer(continue_line, sizeof continue_line - 1),
-                             [self = shared_from_this()](beast::error_code write_ec, std::size_t) {
+                             [self = this->shared_from_this()](beast::error_code write_ec, std::size_t) {
                                  if (!write_ec) {
                                      self->read_body();
                                  }
@@ -203,10 +232,10 @@ class connection : public std::enable_shared_from_this<connection> {
         if (parser_->chunked() || parser_->content_length().value_or(0) > large_read_bytes) {
             buffer_.reserve(large_read_bytes);
         }
-        stream_.expires_at(deadline_);
+        lowest().expires_at(deadline_);
         http::async_read(
             stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
     }
 
     void on_body(beast::error_code ec) {
@@ -214,15 +243,16 @@ class connection : public std::enable_shared_from_this<connection> {
             refuse_broken(ec, phase::body);
             return;
         }
-        stream_.expires_never();
+        lowest().expires_never();
         send(routes_.answer_body(head_, std::move(parser_->get().body())), false);
     }
 
     // A request that could not be read: a client that left or stalled is dropped; broken HTTP is answered.
     void refuse_broken(beast::error_code ec, phase at) {
         if (ec == beast::error::timeout || ec == http::error::end_of_stream ||
-            ec == http::error::partial_message || ec == net::error::eof ||
-            ec == net::error::connection_reset || ec == net::error::operation_aborted) {
+            ec == net::ssl::error::stream_truncated || ec == http::error::partial_message ||
+            ec == net::error::eof || ec == net::error::connection_reset ||
+            ec == net::error::operation_aborted) {
             return;
         }
         if (ec == http::error::body_limit) {
@@ -275,9 +305,9 @@ class connection : public std::enable_shared_from_this<connection> {
         }
         routes_.answered(head_.method.empty() ? nullptr : &head_, answer.status, took);
 
-        stream_.expires_after(limits_.write_timeout + std::chrono::seconds(response_->body().size() >> 20));
+        lowest().expires_after(limits_.write_timeout + std::chrono::seconds(response_->body().size() >> 20));
         http::async_write(stream_, *response_,
-                          [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+                          [self = this->shared_from_this(), close](beast::error_code ec, std::size_t) {
                               if (ec) {
                                   return;
                               }
@@ -298,14 +328,14 @@ class connection : public std::enable_shared_from_this<connection> {
         parser_.reset();
         buffer_.clear();
         buffer_.shrink_to_fit();
-        stream_.expires_never();
+        lowest().expires_never();
         std::string header = status_line(answer.status);
         for (auto& [name, value] : answer.fields) {
             header.append(name).append(": ").append(value).append("\r\n");
         }
         header.append("Connection: close\r\n\r\n");
-        std::weak_ptr<connection> weak = shared_from_this();
-        auto executor = stream_.get_executor();
+        std::weak_ptr<connection> weak = this->shared_from_this();
+        auto executor = lowest().get_executor();
         out_ = std::make_shared<stream_queue>(limits_.stream_buffer_bytes, [weak, executor] {
             loop_wakeups::run_soon(executor, [weak] {
                 if (auto self = weak.lock()) {
@@ -338,8 +368,8 @@ class connection : public std::enable_shared_from_this<connection> {
             return;
         }
         writing_ = true;
-        net::async_write(stream_.socket(), net::buffer(sending_),
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        net::async_write(stream_, net::buffer(sending_),
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                              self->writing_ = false;
                              if (ec) {
                                  self->end_stream();
@@ -351,7 +381,7 @@ class connection : public std::enable_shared_from_this<connection> {
 
     void tick() {
         keep_alive_->expires_after(keep_alive_every_);
-        keep_alive_->async_wait([self = shared_from_this()](beast::error_code ec) {
+        keep_alive_->async_wait([self = this->shared_from_this()](beast::error_code ec) {
             if (!ec && self->out_ && self->out_->send(self->keep_alive_text_)) {
                 self->tick();
             }
@@ -360,14 +390,14 @@ class connection : public std::enable_shared_from_this<connection> {
 
     // A stream's client sends nothing more; a read that ends tells that it has gone.
     void watch_for_close() {
-        stream_.socket().async_read_some(net::buffer(ignored_),
-                                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                             if (ec) {
-                                                 self->end_stream();
-                                             } else {
-                                                 self->watch_for_close();
-                                             }
-                                         });
+        stream_.async_read_some(net::buffer(ignored_),
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (ec) {
+                                        self->end_stream();
+                                    } else {
+                                        self->watch_for_close();
+                                    }
+                                });
     }
 
     void end_stream() {
@@ -378,29 +408,42 @@ class connection : public std::enable_shared_from_this<connection> {
         out_.reset();
         keep_alive_->cancel();
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-        stream_.socket().close(ignored);
+        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        lowest().socket().close(ignored);
     }
 
     void linger() {
-        beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
         buffer_.clear();
-        stream_.expires_after(linger_time);
-        drain();
+        lowest().expires_after(linger_time);
+        if constexpr (tls) {
+            // close_notify first, so that the client knows the answer is whole.
+            stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->drain(); });
+        } else {
+            drain();
+        }
     }
 
+    // The client's bytes from here on are read off the socket and thrown away, unread by TLS.
     void drain() {
-        stream_.async_read_some(buffer_.prepare(4096),
-                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                                    self->lingered_ += n;
-                                    if (!ec && self->lingered_ < linger_bytes) {
-                                        self->drain();
-                                    }
-                                });
+        beast::error_code ignored;
+        lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        read_and_discard();
     }
 
-    beast::tcp_stream stream_;
+    void read_and_discard() {
+        lowest().async_read_some(buffer_.prepare(4096),
+                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                                     self->lingered_ += n;
+                                     if (!ec && self->lingered_ < linger_bytes) {
+                                         self->read_and_discard();
+                                     }
+                                 });
+    }
+
+    // A TLS connection's context, kept while the connection uses it (a new one may replace it for later
+    // connections).
+    std::shared_ptr<net::ssl::context> context_;
+    Stream stream_;
     const http_listener::settings& limits_;
     http_routes& routes_;
     beast::flat_buffer buffer_;
@@ -422,8 +465,15 @@ class connection : public std::enable_shared_from_this<connection> {
 
 } // namespace
 
-void serve_connection(tcp::socket socket, const http_listener::settings& limits, http_routes& routes) {
-    std::make_shared<connection>(std::move(socket), limits, routes)->wait_for_request(limits.request_timeout);
+void serve_connection(tcp::socket socket, std::shared_ptr<net::ssl::context> tls,
+                      const http_listener::settings& limits, http_routes& routes) {
+    if (tls) {
+        net::ssl::context& context = *tls;
+        std::make_shared<connection<tls_stream>>(limits, routes, std::move(tls), std::move(socket), context)
+            ->begin();
+    } else {
+        std::make_shared<connection<plain_stream>>(limits, routes, nullptr, std::move(socket))->begin();
+    }
 }
 
 } // namespace kr

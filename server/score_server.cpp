@@ -15,6 +15,7 @@
 #include "server/security_rules.h"
 #include "server/stream_events.h"
 #include "server/stream_hub.h"
+#include "server/tls_context.h"
 #include "server/tree_json.h"
 #include "server/tree_store.h"
 #include "server/web_files.h"
@@ -317,6 +318,7 @@ class score_routes : public http_routes {
   public:
     score_routes(tree_store& store, access_rules& access, const score_server::settings& config)
         : store_(store), access_(access), log_(config.log), web_dir_(config.web_dir),
+          scheme_(config.tls_certificate_file.empty() ? "http://" : "https://"),
           keep_alive_(config.stream_keep_alive),
           streams_(
               store,
@@ -465,7 +467,7 @@ class score_routes : public http_routes {
             a.fields.emplace_back("Referrer-Policy", "no-referrer");
             return a;
         }
-        http_answer a = answer(200, page ? papan_page() : qr_svg("http://" + std::string(head.host) + "/"));
+        http_answer a = answer(200, page ? papan_page() : qr_svg(scheme_ + std::string(head.host) + "/"));
         a.fields[0].second = page ? "text/html; charset=utf-8" : "image/svg+xml";
         return a;
     }
@@ -548,6 +550,7 @@ class score_routes : public http_routes {
     access_rules& access_;
     score_server::access_log log_;
     std::filesystem::path web_dir_;
+    std::string scheme_;
     std::chrono::milliseconds keep_alive_;
     push_id_source push_ids_;
     games_today today_;
@@ -564,8 +567,8 @@ score_server::~score_server() {
 
 std::string score_server::base_address() const {
     bool v6 = config_.address.find(':') != std::string::npos;
-    return "http://" + (v6 ? "[" + config_.address + "]" : config_.address) + ":" + std::to_string(port_) +
-           "/";
+    return std::string(config_.tls_certificate_file.empty() ? "http://" : "https://") +
+           (v6 ? "[" + config_.address + "]" : config_.address) + ":" + std::to_string(port_) + "/";
 }
 
 bool score_server::start() {
@@ -573,6 +576,13 @@ bool score_server::start() {
         return true;
     }
     error_.clear();
+    std::shared_ptr<boost::asio::ssl::context> tls;
+    if (!config_.tls_certificate_file.empty() || !config_.tls_key_file.empty()) {
+        tls = read_tls_context(config_.tls_certificate_file, config_.tls_key_file, error_);
+        if (!tls) {
+            return false;
+        }
+    }
     tree_store::settings store_config;
     store_config.path = config_.db_path;
     store_config.busy_timeout_ms = config_.busy_timeout_ms;
@@ -605,6 +615,7 @@ bool score_server::start() {
     listen.request_timeout = config_.read_timeout;
     listen.keep_alive = config_.keep_alive;
     listen.stream_buffer_bytes = config_.stream_buffer_bytes;
+    listen.tls = std::move(tls);
     http_ = http_listener::start(listen, *routes_, error_);
     if (!http_) {
         routes_.reset();
@@ -622,6 +633,16 @@ std::size_t score_server::change_database_secret(std::string secret) {
         return 0;
     }
     return static_cast<score_routes&>(*routes_).change_secret(std::move(secret));
+}
+
+std::string score_server::read_tls_again() {
+    std::string error;
+    std::shared_ptr<boost::asio::ssl::context> tls =
+        read_tls_context(config_.tls_certificate_file, config_.tls_key_file, error);
+    if (tls && http_) {
+        http_->use_tls(std::move(tls));
+    }
+    return error;
 }
 
 void score_server::stop() {

@@ -69,6 +69,12 @@ class score_server {
         bool move_broken_db_aside = false;
         // A folder of the web game's files, served at / beside the API (web_files.h); empty: none.
         std::string web_dir = {};
+        // HTTPS instead of plain HTTP (TLS 1.2 or later): the certificate's PEM file (the server's own
+        // certificate, then any chain) and its private key's (no passphrase, owner-only, as the secret
+        // file). Both or neither; start() fails when either cannot be used or the two do not belong
+        // together (tls_context.h).
+        std::string tls_certificate_file = {};
+        std::string tls_key_file = {};
     };
 
     explicit score_server(settings config);
@@ -88,7 +94,12 @@ class score_server {
 
     const std::string& error() const { return error_; }
     int port() const { return port_; }
-    // "http://ADDRESS:PORT/", the base address the game puts table names after.
+    // Reads the TLS certificate and key files again (a certificate replaced before it expires), for the
+    // connections from now on; open ones keep the old. "" when that worked, otherwise why not, and the old
+    // pair stays in use. Any thread may call it while a server started with TLS runs.
+    std::string read_tls_again();
+
+    // "http://ADDRESS:PORT/" ("https://" with TLS), the base address the game puts table names after.
     std::string base_address() const;
 
   private:
