@@ -8,7 +8,6 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <algorithm>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -57,19 +56,16 @@ struct http_listener::parts {
             }
             boost::system::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            serve_connection(std::move(socket), current_tls(), config, routes);
+            if (config.opener) {
+                config.opener->serve(std::move(socket), config, routes);
+            } else {
+                serve_connection(std::move(socket), config, routes);
+            }
             accept();
         });
     }
 
-    std::shared_ptr<net::ssl::context> current_tls() {
-        std::lock_guard<std::mutex> lock(tls_mutex);
-        return config.tls;
-    }
-
     settings config;
-    // Guards config.tls, which use_tls() changes while connections are accepted.
-    std::mutex tls_mutex;
     http_routes& routes;
     // One event loop for each thread (so none of them waits on a lock shared with the others), and one
     // more that only accepts, so that a thread busy with a slow request never holds up new connections.
@@ -136,11 +132,6 @@ std::unique_ptr<http_listener> http_listener::start(const settings& config, http
 http_listener::http_listener(std::unique_ptr<parts> p) : parts_(std::move(p)) {}
 
 http_listener::~http_listener() = default;
-
-void http_listener::use_tls(std::shared_ptr<net::ssl::context> tls) {
-    std::lock_guard<std::mutex> lock(parts_->tls_mutex);
-    parts_->config.tls = std::move(tls);
-}
 
 int http_listener::port() const {
     boost::system::error_code ec;

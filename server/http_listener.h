@@ -5,12 +5,9 @@
 #include <memory>
 #include <string>
 
-namespace boost::asio::ssl {
-class context;
-}
-
 namespace kr {
 
+class connection_opener;
 class http_routes;
 
 // An HTTP/1.1 server on Boost.Beast: accepts connections on one address and hands their requests to
@@ -28,9 +25,9 @@ class http_routes;
 // with 400. Every answer with a status of 400 or more closes the connection: nothing after a refusal is
 // read as a request. Pipelined requests are answered in order, one at a time.
 //
-// With a TLS context (tls_context.h) every connection is HTTPS: the TLS handshake must be done within
-// request_timeout of the connection, and a client that does not finish it (one that speaks plain HTTP,
-// say) loses its connection and nothing else. use_tls() gives later connections another context.
+// With an opener (http_connection.h) the connections are its, HTTPS say (tls_connections.h): a TLS
+// handshake must be done within request_timeout of the connection, and a client that does not finish it
+// (one that speaks plain HTTP, say) loses its connection and nothing else.
 //
 // An answer with a stream (http_stream_answer) keeps its connection open, sends what the routes give it
 // and closes when the client leaves, falls stream_buffer_bytes behind, or the routes finish it.
@@ -52,8 +49,8 @@ class http_listener {
         // An event stream's client may leave this much unread (queued here, beyond what its socket holds)
         // before it is dropped.
         std::size_t stream_buffer_bytes = std::size_t{1} << 20;
-        // HTTPS with this context; nullptr: plain HTTP.
-        std::shared_ptr<boost::asio::ssl::context> tls = {};
+        // Serves each connection; nullptr: plain HTTP.
+        std::shared_ptr<connection_opener> opener = {};
     };
 
     // Binds and starts serving; nullptr with error when the address cannot be had.
@@ -65,9 +62,6 @@ class http_listener {
     http_listener& operator=(const http_listener&) = delete;
 
     int port() const;
-    // Connections accepted from now on use this TLS context (certificates expire and are replaced); those
-    // already open keep theirs. Any thread may call it, on a listener started with TLS.
-    void use_tls(std::shared_ptr<boost::asio::ssl::context> tls);
 
   private:
     struct parts;

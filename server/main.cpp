@@ -1,6 +1,7 @@
 // kenal-rupiah-skor: the score server on its own, for a classroom or for tests.
 #include "server/database_secret.h"
 #include "server/score_server.h"
+#include "server/tls_connections.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -137,8 +138,8 @@ void read_secret_again(const std::string& file, std::string& in_use, kr::score_s
     std::fflush(stderr);
 }
 
-void read_tls_again(kr::score_server& server) {
-    std::string error = server.read_tls_again();
+void read_tls_again(kr::tls_connections& tls) {
+    std::string error = tls.read_again();
     if (error.empty()) {
         std::fputs("kenal-rupiah-skor: SIGHUP: the TLS certificate and key were read again; new connections "
                    "use them\n",
@@ -155,6 +156,8 @@ void read_tls_again(kr::score_server& server) {
 int main(int argc, char** argv) {
     kr::score_server::settings config;
     std::string secret_file;
+    std::string certificate_file;
+    std::string key_file;
     config.log = kr::score_server::access_log::on;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
             if (v == nullptr || *v == '\0') {
                 return fail(std::string(arg) + " needs a file name");
             }
-            (arg == "--tls-cert" ? config.tls_certificate_file : config.tls_key_file) = v;
+            (arg == "--tls-cert" ? certificate_file : key_file) = v;
         } else if (arg == "--secret-file") {
             const char* v = value();
             if (v == nullptr || *v == '\0') {
@@ -230,8 +233,18 @@ int main(int argc, char** argv) {
     if (config.db_path.empty()) {
         return fail("--db FILE is required (see --help)");
     }
-    if (config.tls_certificate_file.empty() != config.tls_key_file.empty()) {
+    if (certificate_file.empty() != key_file.empty()) {
         return fail("--tls-cert and --tls-key go together: give both files, or neither for plain HTTP");
+    }
+    std::shared_ptr<kr::tls_connections> tls;
+    if (!certificate_file.empty()) {
+        std::string error;
+        tls = kr::tls_connections::read(certificate_file, key_file, error);
+        if (!tls) {
+            std::fprintf(stderr, "kenal-rupiah-skor: %s\n", error.c_str());
+            return 1;
+        }
+        config.connections = tls;
     }
 
     kr::database_secret secret;
@@ -274,11 +287,11 @@ int main(int argc, char** argv) {
 
     int received = 0;
     while (sigwait(&stop_signals, &received) == 0 && received == SIGHUP) {
-        if (!secret_file.empty() || config.tls_certificate_file.empty()) {
+        if (!secret_file.empty() || !tls) {
             read_secret_again(secret_file, secret.value, server);
         }
-        if (!config.tls_certificate_file.empty()) {
-            read_tls_again(server);
+        if (tls) {
+            read_tls_again(*tls);
         }
     }
     std::fprintf(stderr, "kenal-rupiah-skor: stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");

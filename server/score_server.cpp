@@ -5,6 +5,7 @@
 #include "server/access_rules.h"
 #include "server/answer_json.h"
 #include "server/games_today.h"
+#include "server/http_connection.h"
 #include "server/http_listener.h"
 #include "server/http_routes.h"
 #include "server/index_rules.h"
@@ -15,7 +16,6 @@
 #include "server/security_rules.h"
 #include "server/stream_events.h"
 #include "server/stream_hub.h"
-#include "server/tls_context.h"
 #include "server/tree_json.h"
 #include "server/tree_store.h"
 #include "server/web_files.h"
@@ -318,7 +318,7 @@ class score_routes : public http_routes {
   public:
     score_routes(tree_store& store, access_rules& access, const score_server::settings& config)
         : store_(store), access_(access), log_(config.log), web_dir_(config.web_dir),
-          scheme_(config.tls_certificate_file.empty() ? "http://" : "https://"),
+          scheme_(config.connections ? config.connections->scheme() : "http://"),
           keep_alive_(config.stream_keep_alive),
           streams_(
               store,
@@ -567,7 +567,7 @@ score_server::~score_server() {
 
 std::string score_server::base_address() const {
     bool v6 = config_.address.find(':') != std::string::npos;
-    return std::string(config_.tls_certificate_file.empty() ? "http://" : "https://") +
+    return std::string(config_.connections ? config_.connections->scheme() : "http://") +
            (v6 ? "[" + config_.address + "]" : config_.address) + ":" + std::to_string(port_) + "/";
 }
 
@@ -576,13 +576,6 @@ bool score_server::start() {
         return true;
     }
     error_.clear();
-    std::shared_ptr<boost::asio::ssl::context> tls;
-    if (!config_.tls_certificate_file.empty() || !config_.tls_key_file.empty()) {
-        tls = read_tls_context(config_.tls_certificate_file, config_.tls_key_file, error_);
-        if (!tls) {
-            return false;
-        }
-    }
     tree_store::settings store_config;
     store_config.path = config_.db_path;
     store_config.busy_timeout_ms = config_.busy_timeout_ms;
@@ -615,7 +608,7 @@ bool score_server::start() {
     listen.request_timeout = config_.read_timeout;
     listen.keep_alive = config_.keep_alive;
     listen.stream_buffer_bytes = config_.stream_buffer_bytes;
-    listen.tls = std::move(tls);
+    listen.opener = config_.connections;
     http_ = http_listener::start(listen, *routes_, error_);
     if (!http_) {
         routes_.reset();
@@ -633,16 +626,6 @@ std::size_t score_server::change_database_secret(std::string secret) {
         return 0;
     }
     return static_cast<score_routes&>(*routes_).change_secret(std::move(secret));
-}
-
-std::string score_server::read_tls_again() {
-    std::string error;
-    std::shared_ptr<boost::asio::ssl::context> tls =
-        read_tls_context(config_.tls_certificate_file, config_.tls_key_file, error);
-    if (tls && http_) {
-        http_->use_tls(std::move(tls));
-    }
-    return error;
 }
 
 void score_server::stop() {

@@ -9,6 +9,7 @@ namespace kr {
 
 class tree_store;
 class access_rules;
+class connection_opener;
 class http_listener;
 class http_routes;
 
@@ -69,12 +70,9 @@ class score_server {
         bool move_broken_db_aside = false;
         // A folder of the web game's files, served at / beside the API (web_files.h); empty: none.
         std::string web_dir = {};
-        // HTTPS instead of plain HTTP (TLS 1.2 or later): the certificate's PEM file (the server's own
-        // certificate, then any chain) and its private key's (no passphrase, owner-only, as the secret
-        // file). Both or neither; start() fails when either cannot be used or the two do not belong
-        // together (tls_context.h).
-        std::string tls_certificate_file = {};
-        std::string tls_key_file = {};
+        // What serves each connection instead of plain HTTP: HTTPS with tls_connections (kenal-rupiah-skor
+        // links it, the game does not); nullptr: plain HTTP.
+        std::shared_ptr<connection_opener> connections = {};
     };
 
     explicit score_server(settings config);
@@ -94,12 +92,8 @@ class score_server {
 
     const std::string& error() const { return error_; }
     int port() const { return port_; }
-    // Reads the TLS certificate and key files again (a certificate replaced before it expires), for the
-    // connections from now on; open ones keep the old. "" when that worked, otherwise why not, and the old
-    // pair stays in use. Any thread may call it while a server started with TLS runs.
-    std::string read_tls_again();
-
-    // "http://ADDRESS:PORT/" ("https://" with TLS), the base address the game puts table names after.
+    // "http://ADDRESS:PORT/" ("https://" when the connections are HTTPS), the base address the game puts
+    // table names after.
     std::string base_address() const;
 
   private:
