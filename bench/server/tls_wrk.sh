@@ -30,12 +30,12 @@ measure() {
   curl -s --cacert "$work/kelas.pem" -X PUT -d '{"userName":"Budi","userScore":120}' \
     "${base}skor_kuis/Budi.json" > /dev/null
   local get put
-  get=$(taskset -c 2-7 wrk -t4 -c32 -d"${seconds}s" -s "$here/get_record.lua" "${base}skor_kuis/Budi.json" |
-    awk '/Requests\/sec/ {print $2}')
-  put=$(taskset -c 2-7 wrk -t4 -c32 -d"${seconds}s" -s "$here/put_record.lua" "$base" |
-    awk '/Requests\/sec/ {print $2}')
-  printf '%-28s GET %10s req/s   PUT %10s req/s   idle RSS %6s KiB   after load %6s KiB\n' \
-    "$name" "$get" "$put" "$idle" "$(rss_kib)"
+  get=$(taskset -c 2-7 wrk -t4 -c32 -d"${seconds}s" -s "$here/get_record.lua" "${base}skor_kuis/Budi.json")
+  put=$(taskset -c 2-7 wrk -t4 -c32 -d"${seconds}s" -s "$here/put_record.lua" "$base")
+  printf '%-24s GET %9s req/s  PUT %9s req/s  idle RSS %6s KiB  after load %6s KiB\n' "$name" \
+    "$(awk '/Requests\/sec/ {print $2}' <<< "$get")" "$(awk '/Requests\/sec/ {print $2}' <<< "$put")" \
+    "$idle" "$(rss_kib)"
+  printf '%-24s GET %s\n%-24s PUT %s\n' "" "$(grep -o 'p50.*' <<< "$get")" "" "$(grep -o 'p50.*' <<< "$put")"
   stop_server
 }
 
