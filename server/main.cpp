@@ -19,9 +19,9 @@ namespace {
 
 constexpr const char* usage = R"(Usage: kenal-rupiah-skor --db FILE [options]
 
-Serves the Kenal Rupiah high-score tables over HTTP or HTTPS, in the form of the Firebase
-Realtime Database REST interface (GET, PUT, POST, PATCH and DELETE of /<path>.json,
-with its query parameters, conditional writes and REST streaming).
+Serves the Kenal Rupiah high-score tables over HTTP or HTTPS, in the form of the
+Firebase Realtime Database REST interface (GET, PUT, POST, PATCH and DELETE of
+/<path>.json, with its query parameters, conditional writes and REST streaming).
 
   --db FILE            the SQLite database file (created when missing)
   --listen ADDR:PORT   where to listen (default 127.0.0.1:0; port 0 picks a free
@@ -44,7 +44,7 @@ with its query parameters, conditional writes and REST streaming).
                        FILE that others than its owner may read or write is
                        refused.
   --web DIR            also serve the web game's files in DIR at / (its page at
-                       http://ADDR:PORT/), whose scores then come here
+                       http://ADDR:PORT/, or https://), whose scores then come here
   --tls-cert FILE      serve HTTPS (TLS 1.2 or later) instead of plain HTTP with
   --tls-key FILE       this certificate (PEM: the server's own first, then any
                        chain) and its private key (PEM, no passphrase). Both or
