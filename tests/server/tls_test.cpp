@@ -5,6 +5,7 @@
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
 #include "tests/server/tls_client.h"
+#include "tests/support/eventually.h"
 #include "tests/support/proses.h"
 #include "tests/support/temp_folder.h"
 
@@ -21,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kr {
@@ -59,13 +59,13 @@ certificate make_certificate(const fs::path& folder, const std::string& name) {
     return made;
 }
 
-// Calls poll() as a frame loop would until the request has ended (10 s at most).
 struct client_outcome {
     int status = 0;
     std::string body;
     std::string error;
 };
 
+// Calls poll() as a frame loop would until the request has ended.
 client_outcome request(http_client& client, const std::string& method, const std::string& url,
                        const std::string& body = "") {
     client_outcome got;
@@ -84,11 +84,12 @@ client_outcome request(http_client& client, const std::string& method, const std
     } else {
         client.get(url, on_done, on_fail);
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        client.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testing::eventually(
+        [&] {
+            client.poll();
+            return ended;
+        },
+        std::chrono::seconds(10));
     EXPECT_TRUE(ended) << method << " " << url;
     return got;
 }
@@ -281,12 +282,7 @@ TEST_F(tls_test, sighup_gives_new_connections_a_renewed_certificate_and_keeps_it
     int port = server.port();
     ASSERT_GT(port, 0);
     auto wait_for_log = [&](const std::string& line) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (server.errors().find(line) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return server.errors().find(line) != std::string::npos;
+        return testing::eventually([&] { return server.errors().find(line) != std::string::npos; });
     };
     {
         tls_client before(port, tls.pem);
