@@ -18,6 +18,9 @@ target_link_options(kenal-rupiah PRIVATE
   "SHELL:--preload-file ${KR_FONTS}/andika/Andika-Bold.ttf@/assets/fonts/Andika-Bold.ttf"
   "SHELL:--preload-file ${KR_FONTS}/dejavu/DejaVuSans.ttf@/assets/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${KR_FONTS}/dejavu/DejaVuSans-Bold.ttf@/assets/fonts/DejaVuSans-Bold.ttf")
+# kenal-rupiah.data is packed when the module links: it links again when an asset or a scene changes too.
+file(GLOB_RECURSE kr_data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/scenes/*)
+set_property(TARGET kenal-rupiah APPEND PROPERTY LINK_DEPENDS ${kr_data_files})
 file(GLOB kr_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 list(FILTER kr_page_files EXCLUDE REGEX "[.]in$")
 set(kr_worker_template ${CMAKE_SOURCE_DIR}/web/kenal-rupiah-sw.js.in)
