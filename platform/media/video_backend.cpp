@@ -6,7 +6,7 @@
 
 namespace kr {
 
-bool video_backend::ready_to_open() const {
+bool video_backend::ready_to_open(const std::filesystem::path& /*file*/) const {
     return mode_ == decode_thread::caller || video_clip::decoder_loaded();
 }
 

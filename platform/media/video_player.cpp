@@ -19,7 +19,8 @@ void video_player::start() {
 
 void video_player::open_when_ready() {
     const services& s = runtime().services();
-    if (s.video != nullptr && !s.video->ready_to_open()) {
+    if (s.video != nullptr && s.assets != nullptr &&
+        !s.video->ready_to_open(s.assets->file("video/" + clip))) {
         return;
     }
     opened_ = true;
