@@ -101,13 +101,26 @@
     return video;
   }
 
+  // Takes a clip's element out of the page, and lets go of what it has fetched and decoded.
+  function drop(clip) {
+    const video = clip.video;
+    clip.video = null;
+    if (video) {
+      video.pause();
+      URL.revokeObjectURL(video.src);
+      video.removeAttribute("src");
+      video.load();
+      video.remove();
+    }
+  }
+
   function fetch_clip(name, clip) {
+    // Only while the clip is made ready: a clip the game holds keeps its element to the end.
     const failed = (why) => {
-      clip.state = 2;
-      clip.error = why;
-      if (clip.video) {
-        clip.video.remove();
-        URL.revokeObjectURL(clip.video.src);
+      if (clip.state === 0) {
+        clip.state = 2;
+        clip.error = why;
+        drop(clip);
       }
     };
     fetch(name)
@@ -119,17 +132,26 @@
       })
       .then(async (blob) => {
         const timing = mp4_timing(await blob.arrayBuffer());
+        if (clip.forgotten) {
+          return;
+        }
         const video = (clip.video = hidden_element());
         video.addEventListener("error", () => failed("the browser cannot play " + name), { once: true });
         video.addEventListener(
           "loadeddata",
           () => {
+            if (clip.state !== 0) {
+              return;
+            }
             const scale = Math.min(1, widest / video.videoWidth);
             const rate = timing ? timing.rate : nominal_rate;
             clip.info = [Math.round(video.videoWidth * scale), Math.round(video.videoHeight * scale), rate,
               timing ? timing.count : Math.ceil(video.duration * rate), timing ? (timing.sound ? 1 : 0) : 1];
-            clip.state = clip.info[0] > 0 && clip.info[3] > 0 ? 1 : 2;
-            clip.error = "the browser finds no pictures in " + name;
+            if (clip.info[0] > 0 && clip.info[3] > 0) {
+              clip.state = 1;
+            } else {
+              failed("the browser finds no pictures in " + name);
+            }
           },
           { once: true }
         );
@@ -164,6 +186,15 @@
         fetch_clip(name, clip);
       }
       return clip.state;
+    },
+    // Lets go of a clip asked for that nobody will take: its element leaves the page, its fetch is dropped.
+    forget(name) {
+      const clip = asked.get(name);
+      if (clip) {
+        asked.delete(name);
+        clip.forgotten = true;
+        drop(clip);
+      }
     },
     // The number of a clip made ready, or 0 when it failed (error() then says why, once).
     take(name) {
@@ -212,13 +243,8 @@
       return clip.context.getImageData(0, 0, width, height).data;
     },
     close(n) {
-      const clip = held.get(n);
+      drop(held.get(n));
       held.delete(n);
-      clip.video.pause();
-      URL.revokeObjectURL(clip.video.src);
-      clip.video.removeAttribute("src");
-      clip.video.load();
-      clip.video.remove();
     },
   };
 })();

@@ -34,4 +34,22 @@ async function served_game(skor_program, web_dir, flags = []) {
   return { address, browser, close };
 }
 
-module.exports = { served_game };
+// From the page's next document on, window.kr_frames collects [start, duration] in ms of each iteration of
+// the game's frame loop, timed by Emscripten's hooks around each of them.
+async function time_frame_loop(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.kr_frames = [];
+    window.Module = window.Module || {};
+    let start = 0;
+    Object.defineProperty(window, "Module", {
+      configurable: true,
+      set(m) {
+        m.preMainLoop = () => { start = performance.now(); };
+        m.postMainLoop = () => { window.kr_frames.push([start, performance.now() - start]); };
+        Object.defineProperty(window, "Module", { value: m, writable: true, configurable: true });
+      },
+    });
+  });
+}
+
+module.exports = { served_game, time_frame_loop };

@@ -6,7 +6,7 @@
 //   node bench/web/web_figures.js SKOR_PROGRAM WEB_DIR
 "use strict";
 
-const { served_game } = require("./served_game");
+const { served_game, time_frame_loop } = require("./served_game");
 
 const [skor_program, web_dir] = process.argv.slice(2);
 
@@ -22,20 +22,7 @@ async function main() {
     const sizes = new Map();
     cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
     cdp.on("Network.loadingFinished", (e) => sizes.set(e.requestId, e.encodedDataLength));
-    // The frame loop's own iterations, timed by Emscripten's hooks around each of them.
-    await page.evaluateOnNewDocument(() => {
-      window.kr_frames = [];
-      window.Module = window.Module || {};
-      let start = 0;
-      Object.defineProperty(window, "Module", {
-        configurable: true,
-        set(m) {
-          m.preMainLoop = () => { start = performance.now(); };
-          m.postMainLoop = () => { window.kr_frames.push([start, performance.now() - start]); };
-          Object.defineProperty(window, "Module", { value: m, writable: true, configurable: true });
-        },
-      });
-    });
+    await time_frame_loop(page);
     await page.goto(address, { waitUntil: "load" });
     await page.waitForFunction(() => performance.getEntriesByName("kenal-rupiah-first-frame").length > 0,
       { timeout: 60000 });

@@ -18,6 +18,10 @@ EM_JS(void, page_video_error, (const char* name, char* text, int size), {
     stringToUTF8(Module.videos.error(UTF8ToString(name)), text, size);
 });
 
+EM_JS(void, page_video_forget, (const char* name), {
+    Module.videos.forget(UTF8ToString(name));
+});
+
 EM_JS(int, page_video_take, (const char* name), {
     return Module.videos.take(UTF8ToString(name));
 });
@@ -50,6 +54,10 @@ std::string page_name(const std::filesystem::path& file) {
 
 browser_clip::readiness browser_clip::prepare(const std::filesystem::path& file) {
     return static_cast<readiness>(page_video_prepare(page_name(file).c_str()));
+}
+
+void browser_clip::forget(const std::filesystem::path& file) {
+    page_video_forget(page_name(file).c_str());
 }
 
 std::unique_ptr<browser_clip> browser_clip::open(const std::filesystem::path& file, std::string& error) {

@@ -17,6 +17,8 @@ class browser_clip : public video_clip {
 
     // Starts fetching the clip on the first call, then tells how far that has come.
     static readiness prepare(const std::filesystem::path& file);
+    // Lets go of a clip `prepare` has started and nobody will open.
+    static void forget(const std::filesystem::path& file);
     // The clip `prepare` has made ready; null with the reason when it failed.
     static std::unique_ptr<browser_clip> open(const std::filesystem::path& file, std::string& error);
 

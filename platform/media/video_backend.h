@@ -23,6 +23,9 @@ class video_backend {
     // player does not wait for it; decoding in the frame step, the clip's opening loads it. In the browser
     // the first question starts fetching the file, and the answer is yes once it is fetched or has failed.
     bool ready_to_open(const std::filesystem::path& file) const;
+    // The player that asked `ready_to_open` no longer waits for `file` (its scene has gone): in the browser
+    // what was fetched for it is let go; a window or a headless run holds nothing until `open`.
+    void stop_waiting(const std::filesystem::path& file) const;
     // Opens a clip ready to play from its first frame; null, with the reason, when it cannot be played.
     std::unique_ptr<video_playback> open(const std::filesystem::path& file, audio_output* audio, float volume,
                                          std::string& error) const;

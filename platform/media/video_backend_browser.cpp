@@ -7,6 +7,10 @@ bool video_backend::ready_to_open(const std::filesystem::path& file) const {
     return browser_clip::prepare(file) != browser_clip::readiness::loading;
 }
 
+void video_backend::stop_waiting(const std::filesystem::path& file) const {
+    browser_clip::forget(file);
+}
+
 // The element plays the clip's sound itself, so the game's audio output takes none of it.
 std::unique_ptr<video_playback> video_backend::open(const std::filesystem::path& file,
                                                     audio_output* /*audio*/, float volume,

@@ -56,6 +56,10 @@ void video_player::update() {
 }
 
 void video_player::on_disable() {
+    const services& s = runtime().services();
+    if (!opened_ && s.video != nullptr && s.assets != nullptr) {
+        s.video->stop_waiting(s.assets->file("video/" + clip));
+    }
     pause();
 }
 

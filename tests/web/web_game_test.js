@@ -1,7 +1,7 @@
 // The web game end to end in headless Chromium: the real kenal-rupiah-skor serves the web build and its
 // scores; the test plays a quiz to its final screen through the page's driver, saves a score under a name,
 // finds it in the server's table, plays the learning video (its picture and time move on, the seek bar
-// moves it, the page's video element goes with the scene; a video the server lacks is said so), shows the
+// moves it, the page's video element goes with the scene; a missing or broken video is said so), shows the
 // currency list's signs of every script, reloads and finds the settings
 // and the name kept, and takes screenshots at 1280x720 and at a phone's 915x412 (device pixel ratio 2.6).
 // On a phone held upright (412x915) it sees the turn-sideways picture hold the game and turning it let the
@@ -227,19 +227,28 @@ async function video_plays(page, size) {
     (await page.evaluate(video_elements)) === 0);
 }
 
-// A video the server does not have: the scene says so in its own words, and no element is left behind.
-async function video_missing(browser, address) {
+// A video the server does not have, and one it has but broken (the page's own HTML under the video's
+// name): the scene says so in its own words, the log says why, and no element is left behind.
+async function video_unplayable(browser, address) {
   const page = await open_game(browser, address, 1280, 720, 1);
+  let stand_in = "";
   await page.setRequestInterception(true);
   page.on("request", (r) =>
-    r.url().endsWith("/kenal_rupiah.mp4") ? r.continue({ url: address + "tidak_ada.mp4" }) : r.continue());
-  await command(page, "load video");
-  await over_frames(page, "the video scene does not say the video is missing", async () =>
-    (await value(page, "active Canvas/layar/pesan_video")) === true);
-  check((await page.evaluate(video_elements)) === 0, "a video element stays for a missing video");
-  check(console_lines.some((l) => l.includes("the server has no kenal_rupiah.mp4 (HTTP 404)")),
-    "the game's log does not say why the video cannot play");
-  await screenshot(page, "1280x720-video-hilang");
+    r.url().endsWith("/kenal_rupiah.mp4") ? r.continue({ url: address + stand_in }) : r.continue());
+  const cases = [
+    ["tidak_ada.mp4", "the server has no kenal_rupiah.mp4 (HTTP 404)"],
+    ["index.html", "the browser cannot play kenal_rupiah.mp4"],
+  ];
+  for (const [file, why] of cases) {
+    stand_in = file;
+    await command(page, "load video");
+    await over_frames(page, "the video scene does not say " + file + " cannot play", async () =>
+      (await value(page, "active Canvas/layar/pesan_video")) === true);
+    check((await page.evaluate(video_elements)) === 0, "a video element stays for " + file);
+    check(console_lines.some((l) => l.includes("cannot play \"kenal_rupiah.mp4\": " + why)),
+      "the game's log does not say: " + why);
+  }
+  await screenshot(page, "1280x720-video-tidak-bisa");
   await page.close();
 }
 
@@ -481,7 +490,7 @@ async function main() {
     await video_plays(page, "915x412");
     await currency_signs(page, "915x412");
     await page.close();
-    await video_missing(browser, address);
+    await video_unplayable(browser, address);
 
     await phone_held_upright(browser, address);
     await name_field_keyboard(browser, address);
