@@ -52,4 +52,19 @@ async function time_frame_loop(page) {
   });
 }
 
-module.exports = { served_game, time_frame_loop };
+// A new page of 1280x720 that fetches everything anew; `transfers` maps each finished request's URL to its
+// bytes as transferred (compressed).
+async function uncached_page(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  const urls = new Map();
+  const transfers = new Map();
+  cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
+  cdp.on("Network.loadingFinished", (e) => transfers.set(urls.get(e.requestId) || e.requestId, e.encodedDataLength));
+  return { page, transfers };
+}
+
+module.exports = { served_game, time_frame_loop, uncached_page };

@@ -8,7 +8,7 @@
 //   node bench/web/video_frames.js SKOR_PROGRAM WEB_DIR
 "use strict";
 
-const { served_game, time_frame_loop } = require("./served_game");
+const { served_game, time_frame_loop, uncached_page } = require("./served_game");
 
 const [skor_program, web_dir] = process.argv.slice(2);
 const frames_each = 300;
@@ -42,17 +42,7 @@ async function main() {
     const button = JSON.parse(await finder.evaluate(() => window.kenalRupiah.command("where Canvas/menu/Video")));
     await finder.close();
 
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
-    const cdp = await page.createCDPSession();
-    await cdp.send("Network.enable");
-    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
-    const urls = new Map();
-    let video_bytes = 0;
-    cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
-    cdp.on("Network.loadingFinished", (e) => {
-      if ((urls.get(e.requestId) || "").endsWith(".mp4")) video_bytes += e.encodedDataLength;
-    });
+    const { page, transfers } = await uncached_page(browser);
     await time_frame_loop(page);
     await page.goto(address, { waitUntil: "load" });
     await page.waitForFunction(() => performance.getEntriesByName("kenal-rupiah-first-frame").length > 0,
@@ -91,7 +81,8 @@ async function main() {
       summary(video.durations) + ", at " + video.fps.toFixed(1) + " fps");
     if (plays) {
       console.log("picture copies in those frames: " + copies.length + ", each " + summary(copies));
-      console.log("video transferred: " + video_bytes + " bytes");
+      const video_bytes = [...transfers].filter(([url]) => url.endsWith(".mp4")).map(([, bytes]) => bytes);
+      console.log("video transferred: " + video_bytes.join(" + ") + " bytes");
     }
   } finally {
     await close();

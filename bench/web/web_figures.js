@@ -6,30 +6,22 @@
 //   node bench/web/web_figures.js SKOR_PROGRAM WEB_DIR
 "use strict";
 
-const { served_game, time_frame_loop } = require("./served_game");
+const { served_game, time_frame_loop, uncached_page } = require("./served_game");
 
 const [skor_program, web_dir] = process.argv.slice(2);
 
 async function main() {
   const { address, browser, close } = await served_game(skor_program, web_dir);
   try {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
-    const cdp = await page.createCDPSession();
-    await cdp.send("Network.enable");
-    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
-    const urls = new Map();
-    const sizes = new Map();
-    cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
-    cdp.on("Network.loadingFinished", (e) => sizes.set(e.requestId, e.encodedDataLength));
+    const { page, transfers } = await uncached_page(browser);
     await time_frame_loop(page);
     await page.goto(address, { waitUntil: "load" });
     await page.waitForFunction(() => performance.getEntriesByName("kenal-rupiah-first-frame").length > 0,
       { timeout: 60000 });
     const first_frame = await page.evaluate(() => performance.getEntriesByName("kenal-rupiah-first-frame")[0].startTime);
     let total = 0;
-    for (const [id, bytes] of sizes) {
-      const name = (urls.get(id) || id).replace(address, "/");
+    for (const [url, bytes] of transfers) {
+      const name = url.replace(address, "/");
       total += bytes;
       console.log("download " + name + ": " + bytes + " bytes");
     }
