@@ -4,7 +4,8 @@ table is stored on kenal-rupiah-skor (two cores, taskset -c 0,1); the headless g
 high-score scene, and the time runs from the tap on the exchange game's tab until its panel holds ten
 rows (its progress indicator is hidden again), the driver stepping one frame at a time. Twice in one run: with the packaged rules (the panel's
 index query) and with rules that have no index (the server refuses the query and the panel reads the
-whole table, as it always did before).
+whole table, as it always did before). Frames are paced at 60 a second, as in a window, so a time is
+measured to the frame that shows the rows.
 
 Usage: bench/server/panel_bench.py BUILD_DIR [TAPS] [RECORDS]   (a Release build)"""
 import json
@@ -72,8 +73,14 @@ def measure(rules, label):
             g.ask("frames 2")
             start = time.perf_counter()
             g.ask("tap Canvas/papan/tab_tukar_uang")
-            # The panel shows its progress from the tap until its rows are built.
+            # The panel shows its progress from the tap until its rows are built. The headless game's clock
+            # moves a sixtieth of a second a frame however fast frames are asked for, so frames are paced
+            # at 60 a second: otherwise the panel's 10 s patience would run out in a fraction of a real
+            # second while the whole table is still on its way.
+            frame = start
             while json.loads(g.ask(f"active {panel}/progress")):
+                frame += 1 / 60
+                time.sleep(max(0.0, frame - time.perf_counter()))
                 g.ask("frames 1")
             times.append((time.perf_counter() - start) * 1000)
             assert len(json.loads(g.ask(f"get {panel} get_highscore scores"))) == 10

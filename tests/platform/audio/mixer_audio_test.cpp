@@ -2,14 +2,13 @@
 #include "platform/audio/mixer_audio.h"
 
 #include "tests/platform/audio/wav_file.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace kr::testing {
 namespace {
@@ -38,12 +37,8 @@ TEST_F(mixer_audio_test, clips_play_stop_and_end_on_the_dummy_device) {
     ASSERT_NE(shortest, 0u);
     EXPECT_TRUE(audio->is_playing(loop));
     EXPECT_TRUE(audio->is_playing(shortest));
-    // A tenth of a second of sound is over well within two seconds.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (audio->is_playing(shortest) && std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_FALSE(audio->is_playing(shortest));
+    // A tenth of a second of sound comes to its end while the loop goes on.
+    EXPECT_TRUE(eventually([&] { return !audio->is_playing(shortest); }));
     EXPECT_TRUE(audio->is_playing(loop));
     audio->stop(loop);
     EXPECT_FALSE(audio->is_playing(loop));
@@ -105,13 +100,9 @@ TEST_F(mixer_audio_test, a_stream_is_pulled_from_the_mixers_thread_until_stopped
     const auto stream = std::make_shared<counting_stream>();
     const auto v = audio->play_stream(stream, 0.5f);
     ASSERT_NE(v, 0u);
-    // Waits, within a generous bound, until the stream has been pulled more than `frames`.
+    // Whether the stream comes to be pulled more than `frames`.
     auto pulled_past = [](const counting_stream& s, std::size_t frames) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (s.pulled <= frames && std::chrono::steady_clock::now() < give_up) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return s.pulled > frames;
+        return eventually([&] { return s.pulled > frames; });
     };
     ASSERT_TRUE(pulled_past(*stream, 0));
     EXPECT_TRUE(audio->is_playing(v));

@@ -1,6 +1,7 @@
 #include "platform/media/video_playback.h"
 
 #include "tests/platform/media/media_files.h"
+#include "tests/support/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -113,24 +114,20 @@ TEST(video_playback, decodes_in_the_background) {
     const auto p = open_playback(decode_thread::background);
     ASSERT_NE(p, nullptr);
     p->seek(1990);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((p->picture() == nullptr || p->picture()->frame != 1990) &&
-           std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(eventually([&] {
         p->advance(0.0);
-    }
-    ASSERT_NE(p->picture(), nullptr);
-    EXPECT_EQ(p->picture()->frame, 1990);
+        return p->picture() != nullptr && p->picture()->frame == 1990;
+    }));
     p->play();
     for (int i = 0; i < 25; ++i) {
         // Each step waits until the thread has the picture it needs, so that a slow machine shows no drops.
         p->advance(0.04);
         const std::int64_t wanted = 1991 + i;
-        while (p->current_frame() != wanted && std::chrono::steady_clock::now() < give_up) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(eventually([&] {
             p->advance(0.0);
-        }
-        ASSERT_EQ(p->current_frame(), wanted);
+            return p->current_frame() == wanted;
+        })) << "frame "
+            << wanted;
     }
     EXPECT_EQ(p->dropped_frames(), 0u);
 }
@@ -175,18 +172,17 @@ TEST(video_playback, with_sound_the_pictures_follow_what_is_heard) {
         p->advance(0.0);
     }
     ASSERT_EQ(heard, 2u * 48000u);
-    // Sound is decoded first, so on a busy machine the pictures may still be a few frames behind what was
-    // pulled; they catch up with the listener's clock and then stand there.
-    const auto caught_up_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (p->current_frame() < 48 && std::chrono::steady_clock::now() < caught_up_by) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        p->advance(0.0);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    p->advance(0.0);
     // The listener is one pull behind the end of the last pull (0.02 s when the pulls were whole): 1.98 s,
-    // frame 49.
-    EXPECT_NEAR(static_cast<double>(p->current_frame()), 49.0, 1.0);
+    // frame 49. Sound is decoded first, so on a busy machine the pictures may still be a few frames behind
+    // what was pulled; they catch up with the listener's clock, and then a long frame step with nothing
+    // pulled leaves them there.
+    EXPECT_TRUE(eventually([&] {
+        p->advance(0.0);
+        return p->current_frame() >= 49;
+    }));
+    EXPECT_EQ(p->current_frame(), 49);
+    p->advance(10.0);
+    EXPECT_EQ(p->current_frame(), 49);
     const std::int64_t stood = p->current_frame();
     p->pause();
     EXPECT_EQ(out.stream->pull(buffer.data(), pull_frames), 0u);

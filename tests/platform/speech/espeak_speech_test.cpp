@@ -4,6 +4,7 @@
 
 #include "core/bacaan.h"
 #include "platform/audio/mixer_audio.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 namespace kr::testing {
 namespace {
@@ -122,11 +122,8 @@ TEST_F(espeak_speech_test, a_clip_plays_through_the_mixer_as_it_is_synthesised_t
     const auto clip = voice->current_clip();
     const auto stream = voice->current_stream();
     ASSERT_NE(stream, nullptr);
-    const auto until = std::chrono::steady_clock::now() + cukup_lama;
-    while (voice->speaking() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_FALSE(voice->speaking()) << "the stream reaches its end";
+    ASSERT_TRUE(eventually([&] { return !voice->speaking(); }, cukup_lama, 10ms))
+        << "the stream reaches its end";
     ASSERT_TRUE(clip->complete);
     // Every sample was heard, at the mixer's rate.
     const double expected = clip->seconds() * audio->stream_rate();
