@@ -28,6 +28,11 @@ foreach(script Bengali Thai Khmer)
     target_link_options(kenal-rupiah PRIVATE "SHELL:--preload-file ${KR_FONTS}/noto/${face}@/assets/fonts/${face}")
   endforeach()
 endforeach()
+# kenal-rupiah.data is packed when the module links: it links again when an asset or a scene changes too
+# (the videos are no part of it).
+file(GLOB_RECURSE kr_data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/scenes/*)
+list(FILTER kr_data_files EXCLUDE REGEX "/assets/video/")
+set_property(TARGET kenal-rupiah APPEND PROPERTY LINK_DEPENDS ${kr_data_files})
 file(GLOB kr_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 list(FILTER kr_page_files EXCLUDE REGEX "[.]in$")
 file(GLOB kr_videos CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/video/*.mp4)

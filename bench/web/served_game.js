@@ -52,7 +52,15 @@ async function time_frame_loop(page) {
   });
 }
 
-// A new page of 1280x720 that fetches everything anew; `transfers` maps each finished request's URL to its
+// Mean, 95th percentile and largest of some times in ms.
+const summary = (times) => {
+  const t = [...times].sort((a, b) => a - b);
+  const at = (q) => t[Math.min(t.length - 1, Math.floor(q * t.length))];
+  return "mean " + (t.reduce((a, b) => a + b, 0) / t.length).toFixed(2) + " ms, p95 " + at(0.95).toFixed(2) +
+    " ms, max " + t[t.length - 1].toFixed(2) + " ms";
+};
+
+// A new page of 1280x720 that fetches everything anew (past the service worker too); `transfers` maps each finished request's URL to its
 // bytes as transferred (compressed).
 async function uncached_page(browser) {
   const page = await browser.newPage();
@@ -60,6 +68,7 @@ async function uncached_page(browser) {
   const cdp = await page.createCDPSession();
   await cdp.send("Network.enable");
   await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.setBypassServiceWorker", { bypass: true });
   const urls = new Map();
   const transfers = new Map();
   cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
@@ -67,4 +76,4 @@ async function uncached_page(browser) {
   return { page, transfers };
 }
 
-module.exports = { served_game, time_frame_loop, uncached_page };
+module.exports = { served_game, summary, time_frame_loop, uncached_page };

@@ -8,17 +8,10 @@
 //   node bench/web/video_frames.js SKOR_PROGRAM WEB_DIR
 "use strict";
 
-const { served_game, time_frame_loop, uncached_page } = require("./served_game");
+const { served_game, summary, time_frame_loop, uncached_page } = require("./served_game");
 
 const [skor_program, web_dir] = process.argv.slice(2);
 const frames_each = 300;
-
-function summary(durations) {
-  const sorted = [...durations].sort((a, b) => a - b);
-  const mean = sorted.reduce((a, b) => a + b, 0) / Math.max(1, sorted.length);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] || 0;
-  return "mean " + mean.toFixed(2) + " ms, p95 " + at(0.95).toFixed(2) + " ms, max " + at(1).toFixed(2) + " ms";
-}
 
 // The next `count` iterations of the page's frame loop: their durations and the frame rate they ran at.
 async function next_frames(page, count) {

@@ -64,14 +64,23 @@ void drag_uang::update() {
     }
 }
 
+void drag_uang::ke_penunjuk() {
+    object& uang = owner();
+    uang.set_world_position(runtime().pointer_in_world(runtime().find("Canvas")));
+    overlap = pos != nullptr && UIOverlaps(uang, *pos, x, y);
+}
+
 void drag_uang::on_press() {
     bunyikan_objek(runtime(), "suara_drag");
     drag = true;
 }
 
 void drag_uang::on_release() {
-    drag = false;
     object& uang = owner();
+    if (drag) {
+        ke_penunjuk();
+    }
+    drag = false;
     if (overlap) {
         // A note caught on its way back lies loose on the canvas: over its target it joins the holder of
         // its denomination, so that what sits on the target is always counted.

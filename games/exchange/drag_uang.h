@@ -20,6 +20,9 @@ class drag_uang : public component {
     bool overlap = false;
 
     void update() override;
+    // Puts a held note where the pointer is and looks again whether it is over its target: let go, a
+    // note lands where the finger left it, even when a quick flick got there after the last frame.
+    void ke_penunjuk();
     void on_press() override;
     void on_release() override;
 };

@@ -272,6 +272,9 @@ void tukar_uang::duplicate_onup(object* titik_kembali) {
     }
     drag_uang* d = uang->get<drag_uang>();
     d->pos_back = titik_kembali;
+    if (d->drag) {
+        d->ke_penunjuk();
+    }
     if (d->overlap) {
         if (object* wadah = runtime().find(parent_uang_terpilih)) {
             uang->set_parent(wadah);

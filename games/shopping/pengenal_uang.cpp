@@ -67,7 +67,9 @@ void pengenal_uang::update() {
         const camera_service* kamera = runtime().services().camera;
         const bool tidak_ada = kamera == nullptr || kamera->state() == camera_state::off ||
                                kamera->state() == camera_state::not_found;
-        pesan_kamera->owner().set_active(tidak_ada);
+        // A banknote from the tray fills the view: the message would show half hidden behind it.
+        const bool uang_tampil = gambar != nullptr && gambar->owner().active_self();
+        pesan_kamera->owner().set_active(tidak_ada && !uang_tampil);
     }
     for (std::size_t i = 0; i < tombol.size() && i < 7; ++i) {
         const auto k = static_cast<key>(static_cast<std::size_t>(key::digit_1) + i);

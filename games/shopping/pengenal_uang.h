@@ -33,7 +33,7 @@ class pengenal_uang : public component {
     label* nilai = nullptr;
     label* keterangan = nullptr;
     sound_player* suara = nullptr;
-    // Over the camera view: "Kamera tidak ditemukan" while no camera watches.
+    // Over the camera view: "Kamera tidak ditemukan" while no camera watches and no banknote is shown.
     label* pesan_kamera = nullptr;
 
     void on_enable() override;

@@ -15,44 +15,19 @@
 // puppeteer-core comes from NODE_PATH (scripts/setup web installs it outside the clone).
 "use strict";
 
-const { spawn } = require("child_process");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
+const web = require("./web_page");
+const { fail, check, console_lines, open_game, command, value, text, animation_frames } = web;
 
 const [skor_program, web_dir, out_dir] = process.argv.slice(2);
 const panel = "Canvas/hasil_akhir/panel_skor";
 const simpan = panel + "/simpan";
 
-function fail(message) {
-  throw new Error(message);
-}
-
-function check(condition, message) {
-  if (!condition) {
-    fail(message);
-  }
-}
-
-// Starts the server on a free port; resolves with its address once it says where it listens.
-function start_server(db, dir = web_dir) {
-  const server = spawn(skor_program, ["--db", db, "--listen", "127.0.0.1:0", "--web", dir, "--quiet"], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  return new Promise((resolve, reject) => {
-    let said = "";
-    server.stdout.on("data", (chunk) => {
-      said += chunk;
-      const found = said.match(/listening on (http:\/\/\S+)/);
-      if (found) {
-        resolve({ server, address: found[1] });
-      }
-    });
-    server.on("exit", (code) => reject(new Error("kenal-rupiah-skor ended with " + code)));
-  });
-}
+const start_server = (db, dir = web_dir) => web.start_server(skor_program, db, dir);
+const screenshot = (page, name) => web.screenshot(page, out_dir, name);
 
 function get(url) {
   return new Promise((resolve, reject) => {
@@ -62,72 +37,6 @@ function get(url) {
       answer.on("end", () => resolve({ status: answer.statusCode, headers: answer.headers, body }));
     }).on("error", reject);
   });
-}
-
-// What the pages said on their consoles.
-const console_lines = [];
-
-async function open_game(browser, url, width, height, scale) {
-  const page = await browser.newPage();
-  page.on("console", (m) => {
-    console_lines.push(m.text());
-    process.stderr.write("page: " + m.text() + "\n");
-  });
-  page.on("pageerror", (e) => process.stderr.write("page error: " + e.message + "\n"));
-  await page.setViewport({ width, height, deviceScaleFactor: scale });
-  await page.goto(url, { waitUntil: "load" });
-  await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
-  const message = await page.evaluate(() => window.kenalRupiah.message());
-  check(message === "", "the page says: " + message);
-  return page;
-}
-
-// One driver command in the page: its one-line answer, or the failure with the command named.
-async function command(page, line) {
-  try {
-    return await page.evaluate((l) => window.kenalRupiah.command(l), line);
-  } catch (e) {
-    fail(line + ": " + e.message);
-  }
-}
-
-async function value(page, line) {
-  return JSON.parse(await command(page, line));
-}
-
-async function text(page, object) {
-  return value(page, "text " + object);
-}
-
-// Shows what the driver's frames made (the page draws on its next animation frame), and checks that the
-// page shows a picture, not one colour, on a canvas of the screen's own pixels.
-async function screenshot(page, name) {
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await page.screenshot({ path: path.join(out_dir, name + ".png") });
-  const picture = await page.screenshot({ encoding: "base64" });
-  const drawn = await page.evaluate(async (png) => {
-    const canvas = document.getElementById("canvas");
-    const shot = new Image();
-    shot.src = "data:image/png;base64," + png;
-    await shot.decode();
-    const copy = document.createElement("canvas");
-    copy.width = shot.width;
-    copy.height = shot.height;
-    const context = copy.getContext("2d");
-    context.drawImage(shot, 0, 0);
-    const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
-    const colours = new Set();
-    for (let i = 0; i < pixels.length; i += 4 * 97) {
-      colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
-    }
-    return { width: canvas.width, height: canvas.height, colours: colours.size,
-      wanted: [Math.round(innerWidth * devicePixelRatio), Math.round(innerHeight * devicePixelRatio)] };
-  }, picture);
-  check(drawn.colours > 20, name + ": the page shows " + drawn.colours + " colours");
-  check(Math.abs(drawn.width - drawn.wanted[0]) <= 1 && Math.abs(drawn.height - drawn.wanted[1]) <= 1,
-    name + ": the canvas is " + drawn.width + "x" + drawn.height + ", the screen " + drawn.wanted.join("x"));
-  process.stderr.write(name + ": canvas " + drawn.width + "x" + drawn.height + ", page pixels " +
-    drawn.wanted.join("x") + "\n");
 }
 
 // A quiz with one right answer (5 points) and then five lives lost: the final screen. The first visit shows
@@ -166,14 +75,6 @@ async function open_phone(browser, url, width, height) {
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
   return page;
-}
-
-async function animation_frames(page, count) {
-  await page.evaluate(async (n) => {
-    for (let i = 0; i < n; ++i) {
-      await new Promise((r) => requestAnimationFrame(r));
-    }
-  }, count);
 }
 
 // Steps the game one frame at each of the page's animation frames (once the driver runs the game, its
@@ -439,13 +340,7 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "kenal-rupiah-web-"));
   const db = path.join(work, "kelas.db");
   const { server, address } = await start_server(db);
-  const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--autoplay-policy=no-user-gesture-required", "--user-data-dir=" + path.join(work, "chromium")];
-  if (process.geteuid() === 0) {
-    flags.push("--no-sandbox");
-  }
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args: flags, headless: true });
+  const browser = await web.launch_browser(path.join(work, "chromium"));
   try {
     const page_file = await get(address);
     check(page_file.status === 200 && page_file.headers["content-type"].startsWith("text/html"),

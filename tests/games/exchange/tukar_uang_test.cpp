@@ -173,6 +173,26 @@ TEST_F(meja_tukar, the_first_question_asks_two_of_the_first_band_with_a_forty_se
               tokoh == "tokoh1_benar" ? "tokoh1_salah" : "tokoh2_salah");
 }
 
+// A quick flick: the pointer gets there and lets go before a frame has moved the note. From the pile onto
+// the target the note lands; taken from the target and flicked away, it goes back.
+TEST_F(meja_tukar, a_flicked_note_lands_where_the_finger_let_go) {
+    mulai();
+    auto jentik = [this](const std::string& dari, vec2 ke) {
+        tekan(dari);
+        rt.queue_pointer({pointer_action::move, ke.x, ke.y});
+        rt.queue_pointer({pointer_action::up, ke.x, ke.y});
+        step();
+        step(60);
+    };
+    jentik(jalur_tumpukan(5000), tengah(jalur_sasaran(5000)));
+    ASSERT_EQ(at(jalur_wadah(5000)).child_count(), 1u);
+    EXPECT_EQ(jumlah(5000), "1");
+    EXPECT_EQ(g().total_uang, 5000);
+    jentik(jalur_sasaran(5000), tengah("Canvas/tukar/papan_soal/soal"));
+    EXPECT_EQ(at(jalur_wadah(5000)).child_count(), 0u);
+    EXPECT_EQ(g().total_uang, 0);
+}
+
 // Dragging goes through pointer -> canvas -> world, so it must land the same in every window shape.
 class bentuk_layar : public meja_tukar, public ::testing::WithParamInterface<std::pair<int, int>> {};
 

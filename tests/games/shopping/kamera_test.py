@@ -6,7 +6,8 @@
 - a bill played to "Benar" by its banknotes passing before the camera one after another, with moments of
   no banknote between them: the amount paid grows by each one exactly once;
 - one banknote held in view for 5 seconds is paid once;
-- without a camera the tray still pays and the camera view says "Kamera tidak ditemukan";
+- without a camera the tray still pays and the camera view says "Kamera tidak ditemukan" until a banknote
+  from the tray shows there;
 - a family's photo of a banknote that cannot be read is passed over with one log line naming it.
 """
 import os
@@ -151,6 +152,8 @@ def main():
     g.ask("tap Layar/blanja/baki/uang_2000")
     g.ask("wait 0.6")
     check(g.paid() == 2000, "the tray still pays without a camera")
+    check(g.ask("active Layar/AR_Camera/uang") == "true" and not g.camera_gone(),
+          "the tray's banknote fills the camera view without the message half hidden behind it")
     log = g.finish()
     check(len([line for line in log if broken in line]) == 1, "the broken photo is named in one log line")
 
