@@ -60,7 +60,7 @@ const summary = (times) => {
     " ms, max " + t[t.length - 1].toFixed(2) + " ms";
 };
 
-// A new page of 1280x720 that fetches everything anew (past the service worker too); `transfers` maps each finished request's URL to its
+// A new page of 1280x720 and its DevTools session, fetching everything anew (past the service worker too);
 // bytes as transferred (compressed).
 async function uncached_page(browser) {
   const page = await browser.newPage();
@@ -73,7 +73,7 @@ async function uncached_page(browser) {
   const transfers = new Map();
   cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
   cdp.on("Network.loadingFinished", (e) => transfers.set(urls.get(e.requestId) || e.requestId, e.encodedDataLength));
-  return { page, transfers };
+  return { page, cdp, transfers };
 }
 
 module.exports = { served_game, summary, time_frame_loop, uncached_page };

@@ -12,7 +12,7 @@
 // bench/web/side_by_side.sh runs it beside the desktop game's start-up.
 "use strict";
 
-const { served_game } = require("./served_game");
+const { served_game, summary, time_frame_loop, uncached_page } = require("./served_game");
 
 const [skor_program, web_dir, desktop_ms] = process.argv.slice(2);
 
@@ -95,7 +95,7 @@ async function play_every_scene(page) {
 async function main() {
   const { address, browser, close } = await served_game(skor_program, web_dir);
   try {
-    const { page, transfers } = await uncached_page(browser);
+    const { page, cdp, transfers } = await uncached_page(browser);
     await time_frame_loop(page);
     await page.goto(address, { waitUntil: "load" });
     const firsts = [await first_frame(page)];
