@@ -1,9 +1,10 @@
-// The answer log as the game uses it: what recording an answer costs the frame, beside the same answer
-// written on the frame in its own transaction (what the settings store does for each write); and what
-// opening the report of a child with 100,000 answers costs.
+// The answer log as the game uses it: what recording an answer costs the frame, also with classroom
+// sending on, beside the same answer written on the frame in its own transaction (what the settings store
+// does for each write); and what opening the report of a child with 100,000 answers costs.
 #include "core/catatan_jawaban.h"
 #include "kemajuan/ringkasan_kemajuan.h"
 #include "platform/progress/answer_log.h"
+#include "platform/progress/answer_sender.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/settings/settings_store.h"
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace kr {
@@ -46,6 +48,25 @@ void record_off_the_frame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(record_off_the_frame)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
+
+// The same with classroom sending on: each answer also gets its id (made under the queue's lock) and waits
+// in the outbox, while a sender sends to the classroom server KR_CLASSROOM_URL names (a running
+// kenal-rupiah-skor), or tries one that is down (nothing listens on port 9).
+void record_with_classroom_sending(benchmark::State& state) {
+    const testing::temp_folder folder;
+    answer_log log(folder.path());
+    const char* address = std::getenv("KR_CLASSROOM_URL");
+    answer_sender sender(log, address != nullptr && *address != '\0' ? address : "http://127.0.0.1:9/");
+    log.keep_outbox([&sender] { sender.wake(); });
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        log.record(typical(i++));
+    }
+    log.flush();
+    log.keep_outbox({});
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(record_with_classroom_sending)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
 
 // What a game's answer check does on the frame: the child's name from the settings, the answer handed over.
 void catat_jawaban_on_the_frame(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -30,7 +31,13 @@ constexpr const char* schema_sql =
     "CREATE TABLE IF NOT EXISTS day_totals (player TEXT NOT NULL, game TEXT NOT NULL, day INTEGER NOT NULL, "
     "right INTEGER NOT NULL, wrong INTEGER NOT NULL, PRIMARY KEY (player, game, day));"
     "CREATE TABLE IF NOT EXISTS outbox (key TEXT PRIMARY KEY, player TEXT NOT NULL, body TEXT NOT NULL) "
-    "WITHOUT ROWID;";
+    "WITHOUT ROWID;"
+    // The ids a classroom server has taken, by player: the id's milliseconds as a number and the rest
+    // as text ("1766620800000-0123456789abcdef" is 1766620800000 and "0123456789abcdef"), half the size
+    // of the id and an index, which a year of a classroom's answers feels.
+    "CREATE TABLE IF NOT EXISTS sent (player TEXT NOT NULL, ms INTEGER NOT NULL, tail TEXT NOT NULL, "
+    "PRIMARY KEY (player, ms, tail)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS removals (key TEXT PRIMARY KEY, player TEXT NOT NULL) WITHOUT ROWID;";
 constexpr const char* outbox_sql = "INSERT OR IGNORE INTO outbox (key, player, body) VALUES (?1, ?2, ?3)";
 constexpr const char* insert_sql = "INSERT INTO answers (player, game, kind, subjects, given, right, "
                                    "wrong_answer, level, millis, time, day) "
@@ -383,16 +390,37 @@ std::int64_t answer_log::erase_player(std::string_view player) {
     flush();
     const std::lock_guard lock(db_mutex_);
     std::int64_t removed = 0;
-    for (const char* sql :
-         {"DELETE FROM answers WHERE player = ?1", "DELETE FROM day_totals WHERE player = ?1",
-          "DELETE FROM outbox WHERE player = ?1"}) {
+    std::int64_t to_remove = 0;
+    std::int64_t not_counted = 0;
+    // What the classroom server has of this player goes to the removals, in the same transaction: what it
+    // took, and what waits, which may be there already (a batch on its way now, or one whose reply was lost).
+    const std::pair<const char*, std::int64_t*> steps[] = {
+        {"INSERT OR IGNORE INTO removals (key, player) SELECT printf('%013d-%s', ms, tail), player FROM sent "
+         "WHERE player = ?1 UNION ALL SELECT key, player FROM outbox WHERE player = ?1",
+         &to_remove},
+        {"DELETE FROM sent WHERE player = ?1", &not_counted},
+        {"DELETE FROM answers WHERE player = ?1", &removed},
+        {"DELETE FROM day_totals WHERE player = ?1", &removed},
+        {"DELETE FROM outbox WHERE player = ?1", &removed}};
+    int rc = exec(db_, "BEGIN IMMEDIATE");
+    for (const auto& [sql, count] : steps) {
+        if (rc != SQLITE_OK) {
+            break;
+        }
         statement drop(db_, sql);
         drop.bind(1, player);
-        if (drop.ok() && sqlite3_step(drop.handle) == SQLITE_DONE) {
-            removed += sqlite3_changes(db_);
-        } else {
-            log_line(module_name, std::string("could not erase a player's answers: ") + sqlite3_errmsg(db_));
-        }
+        rc = drop.run();
+        *count += sqlite3_changes(db_);
+    }
+    rc = rc == SQLITE_OK ? exec(db_, "COMMIT") : rc;
+    if (rc != SQLITE_OK) {
+        exec(db_, "ROLLBACK");
+        log_line(module_name, std::string("could not erase a player's answers: ") + sqlite3_errstr(rc));
+        return 0;
+    }
+    const std::lock_guard callback_lock(queue_mutex_);
+    if (to_remove > 0 && outbox_written_) {
+        outbox_written_();
     }
     return removed;
 }
@@ -426,24 +454,57 @@ std::vector<outbox_answer> answer_log::unsent(std::size_t limit) {
     return found;
 }
 
-void answer_log::mark_sent(const std::vector<std::string>& keys) {
+void answer_log::run_for_each(const std::vector<std::string>& keys, std::initializer_list<const char*> sqls) {
     const std::lock_guard lock(db_mutex_);
     int rc = exec(db_, "BEGIN IMMEDIATE");
-    statement drop(db_, "DELETE FROM outbox WHERE key = ?1");
-    rc = rc == SQLITE_OK ? drop.rc : rc;
+    std::vector<std::unique_ptr<statement>> statements;
+    for (const char* sql : sqls) {
+        statements.push_back(std::make_unique<statement>(db_, sql));
+        rc = rc == SQLITE_OK ? statements.back()->rc : rc;
+    }
     for (const std::string& key : keys) {
-        if (rc != SQLITE_OK) {
-            break;
+        for (const std::unique_ptr<statement>& s : statements) {
+            if (rc != SQLITE_OK) {
+                break;
+            }
+            s->bind(1, key);
+            rc = s->run();
         }
-        drop.bind(1, key);
-        rc = drop.run();
     }
     rc = rc == SQLITE_OK ? exec(db_, "COMMIT") : rc;
     if (rc != SQLITE_OK) {
         exec(db_, "ROLLBACK");
-        // They stay in the outbox and go again; the server keeps each id once.
-        log_line(module_name, std::string("could not mark answers as sent: ") + sqlite3_errstr(rc));
+        log_line(module_name,
+                 std::string("could not note what the classroom server answered: ") + sqlite3_errstr(rc));
     }
+}
+
+void answer_log::mark_sent(const std::vector<std::string>& keys) {
+    // An answer erased while it was on its way is among the removals already, and is not kept as sent.
+    // Failing, they stay in the outbox and go again; the server keeps each id once.
+    run_for_each(keys,
+                 {"INSERT OR IGNORE INTO sent (player, ms, tail) SELECT player, CAST(substr(key, 1, 13) AS "
+                  "INTEGER), substr(key, 15) FROM outbox WHERE key = ?1",
+                  "DELETE FROM outbox WHERE key = ?1"});
+}
+
+void answer_log::mark_refused(const std::vector<std::string>& keys) {
+    run_for_each(keys, {"DELETE FROM outbox WHERE key = ?1"});
+}
+
+std::vector<outbox_answer> answer_log::removals(std::size_t limit) {
+    const std::lock_guard lock(db_mutex_);
+    std::vector<outbox_answer> found;
+    statement rows(db_, "SELECT key, player FROM removals ORDER BY key LIMIT ?1");
+    rows.bind(1, static_cast<std::int64_t>(limit));
+    while (rows.ok() && sqlite3_step(rows.handle) == SQLITE_ROW) {
+        found.push_back(outbox_answer{rows.text(0), rows.text(1), "null"});
+    }
+    return found;
+}
+
+void answer_log::mark_removed(const std::vector<std::string>& keys) {
+    run_for_each(keys, {"DELETE FROM removals WHERE key = ?1"});
 }
 
 } // namespace kr

@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <random>
 #include <string>
@@ -89,18 +90,28 @@ class answer_log {
     std::vector<day_total> day_totals(std::string_view player);
     // Every detailed entry of every player, in the order recorded.
     std::vector<answer_entry> all_answers();
-    // Removes everything kept under that player (also what waits in the outbox); gives how many entries
-    // and totals went.
+    // Removes everything kept under that player (also what waits in the outbox), and puts the ids of the
+    // player's answers a classroom server has or may have (taken, or waiting) among the removals; gives
+    // how many entries, totals and waiting answers went.
     std::int64_t erase_player(std::string_view player);
 
     // From now on every recorded answer also waits in an outbox in the file, under an id given as it is
     // recorded, until mark_sent() takes it out: what a crash or a closed game leaves there is still there
-    // on the next run. `written` runs on the writer after each commit that added to the outbox; a later
-    // call replaces it (an empty one: nothing runs), and once it returns the old one is not called again.
+    // on the next run. `written` runs after each commit that added to the outbox or to the removals (on
+    // the writer, or in erase_player()); a later call replaces it (an empty one: nothing runs), and once it
+    // returns the old one is not called again.
     void keep_outbox(std::function<void()> written);
     // Up to `limit` answers of the outbox, oldest first.
     std::vector<outbox_answer> unsent(std::size_t limit);
+    // The server has taken these answers: out of the outbox, their ids kept as sent (those erased since
+    // they were taken from the outbox are among the removals already).
     void mark_sent(const std::vector<std::string>& keys);
+    // The server will never take these: out of the outbox, and not kept as sent.
+    void mark_refused(const std::vector<std::string>& keys);
+    // Up to `limit` ids whose answers the server is to remove, oldest first, each with its player and
+    // "null" as its body.
+    std::vector<outbox_answer> removals(std::size_t limit);
+    void mark_removed(const std::vector<std::string>& keys);
 
     // How many entries the writer has committed since the log was opened.
     std::uint64_t written() const;
@@ -116,6 +127,9 @@ class answer_log {
     // A fresh outbox id; called under queue_mutex_.
     std::string next_key();
     void fold_old_detail();
+    // Runs the statements for each key (as ?1) in one transaction, or none of them (with a line in the
+    // log).
+    void run_for_each(const std::vector<std::string>& keys, std::initializer_list<const char*> sqls);
     std::vector<answer_entry> select_answers(const char* sql, std::string_view player,
                                              std::int64_t limit = 0);
 

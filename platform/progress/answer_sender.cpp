@@ -69,6 +69,11 @@ std::uint64_t answer_sender::sent() const {
     return sent_;
 }
 
+std::uint64_t answer_sender::removed() const {
+    const std::lock_guard lock(mutex_);
+    return removed_;
+}
+
 void answer_sender::run() {
     // Made with the first answers to send, so that a run with none loads no network.
     std::unique_ptr<http_client::worker> http;
@@ -86,7 +91,13 @@ void answer_sender::run() {
             }
             woken_ = false;
         }
-        std::vector<outbox_answer> batch = log_.unsent(single_rounds > 0 ? 1 : options_.batch);
+        // Removals go first: what a child erased leaves the server before anything new arrives.
+        const std::size_t most = single_rounds > 0 ? 1 : options_.batch;
+        std::vector<outbox_answer> batch = log_.removals(most);
+        const bool removing = !batch.empty();
+        if (!removing) {
+            batch = log_.unsent(most);
+        }
         if (batch.empty()) {
             continue;
         }
@@ -132,9 +143,13 @@ void answer_sender::run() {
         }
         const int status = outcome ? outcome->status : 0;
         if (status >= 200 && status < 300) {
-            log_.mark_sent(keys);
+            if (removing) {
+                log_.mark_removed(keys);
+            } else {
+                log_.mark_sent(keys);
+            }
             const std::lock_guard lock(mutex_);
-            sent_ += keys.size();
+            (removing ? removed_ : sent_) += keys.size();
             woken_ = true;
             wait = options_.first_wait;
             failing = false;
@@ -145,9 +160,16 @@ void answer_sender::run() {
             if (keys.size() > 1) {
                 single_rounds = keys.size();
             } else {
-                log_line(module_name, "the classroom server refused an answer of " + player + " (HTTP " +
-                                          std::to_string(status) + "); it stays only in kemajuan.db");
-                log_.mark_sent(keys);
+                if (removing) {
+                    log_line(module_name, "the classroom server refused to remove an answer of " + player +
+                                              " (HTTP " + std::to_string(status) +
+                                              "); only the teacher's secret removes it now");
+                    log_.mark_removed(keys);
+                } else {
+                    log_line(module_name, "the classroom server refused an answer of " + player + " (HTTP " +
+                                              std::to_string(status) + "); it stays only in kemajuan.db");
+                    log_.mark_refused(keys);
+                }
                 single_rounds -= single_rounds > 0 ? 1 : 0;
             }
             wake();

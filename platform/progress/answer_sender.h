@@ -26,6 +26,11 @@ std::string classroom_key(std::string_view name);
 // and refuses to change it, so answers sent again after a lost reply are not kept twice. A batch the
 // server refuses (4xx) goes again one answer at a time, and an answer refused on its own is taken out
 // with a line in the log (it stays in the local record).
+//
+// The ids of answers the server has taken are kept; when a child's data is erased they become removals,
+// which go before any answer: one PATCH of up to `batch` of them, each as null, to the same address (the
+// server's rules let whoever knows an id remove that answer, and only it). They wait and go again as
+// answers do until a 2xx answer takes them out of kemajuan.db.
 class answer_sender {
   public:
     struct options {
@@ -46,6 +51,8 @@ class answer_sender {
     void wake();
     // Answers the server has taken since the sender started.
     std::uint64_t sent() const;
+    // Answers the server has removed since the sender started.
+    std::uint64_t removed() const;
 
   private:
     void run();
@@ -58,6 +65,7 @@ class answer_sender {
     bool woken_ = true;
     bool stopping_ = false;
     std::uint64_t sent_ = 0;
+    std::uint64_t removed_ = 0;
     std::thread thread_;
 };
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The classroom with the real game and the real score server: the game's score address is a classroom
 # server that is not running; the child answers quiz questions, which wait in kemajuan.db; the server
-# starts, and then holds each of those answers exactly once, as recorded.
+# starts, and then holds each of those answers exactly once, as recorded. Then "Hapus data", behind the
+# grown-up gate, removes them from the server too.
 # Usage: kelas_main.sh GAME SERVER
 set -u
 game=$1
@@ -14,6 +15,8 @@ exec 7>"$errors"
 galat_fd=7
 # shellcheck source=../games/percakapan.sh
 source "$(dirname "$0")/../games/percakapan.sh"
+# shellcheck source=gerbang.sh
+source "$(dirname "$0")/gerbang.sh"
 server_pid=
 trap '[[ -n $server_pid ]] && kill "$server_pid"; rm -rf "$data" "$errors"' EXIT
 
@@ -29,6 +32,8 @@ import sqlite3, sys
 db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
 if sys.argv[2] == "ids":
     print(" ".join(r[0] for r in db.execute("SELECT key FROM outbox ORDER BY key")))
+elif sys.argv[2] == "removals":
+    print(db.execute("SELECT count(*) FROM removals").fetchone()[0])
 else:
     print(db.execute("SELECT count(*) FROM answers").fetchone()[0], db.execute("SELECT count(*) FROM outbox").fetchone()[0])
 PY
@@ -71,3 +76,29 @@ assert list(held) == ["Tanpa nama"], list(held)
 assert all(t.split(";")[1] == "kuis" for t in held["Tanpa nama"].values()), held
 PY
 echo "5 answers recorded while the server was down reached it once each"
+
+# "Hapus data" in the report, behind the gate: the answers leave kemajuan.db and the server.
+ask "load main"
+ask "active Canvas/informasi"
+[[ $jawaban == true ]] && ask "tap Canvas/informasi/panel/tombol_main"
+ask "tap Canvas/menu/Laporan"
+ask "frames 2"
+lewati_gerbang
+ask "tap Canvas/isi/bawah/hapus"
+ask "tap Canvas/isi/bawah/hapus"
+ask "text Canvas/isi/kepala/ringkasan"
+[[ $jawaban == '"Belum ada jawaban"' ]] || fail "after Hapus data the report counts $jawaban"
+for ((tries = 0; tries < 600; tries++)); do
+    held=$(python3 - "$port" "$secret" <<'PY'
+import json, sys, urllib.request
+with urllib.request.urlopen("http://127.0.0.1:%s/kemajuan.json?shallow=true&auth=%s" % (sys.argv[1], sys.argv[2])) as r:
+    print(json.load(r))
+PY
+)
+    [[ $held == None && $(outbox removals) == 0 ]] && break
+    sleep 0.05
+done
+[[ $held == None ]] || fail "after Hapus data the server still holds $held"
+[[ $(outbox removals) == 0 ]] || fail "kemajuan.db still waits to remove $(outbox removals) answers"
+[[ $(outbox counts) == "0 0" ]] || fail "after Hapus data kemajuan.db holds $(outbox counts)"
+echo "Hapus data removed them from the server"

@@ -1,18 +1,23 @@
 // The classroom: answers recorded while the classroom server is down, also by a game closed before it
-// came up, reach the real kenal-rupiah-skor over real HTTP once it starts, each exactly once.
+// came up, reach the real kenal-rupiah-skor over real HTTP once it starts, each exactly once; a child's
+// "Hapus data" removes from it what this game sent of theirs, also when it came while the server was
+// down or while their answers were on their way.
 #include "platform/json/json_value.h"
 #include "platform/progress/answer_log.h"
 #include "platform/progress/answer_sender.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -169,6 +174,141 @@ TEST(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
     json_read_result read = read_json(held.body);
     ASSERT_TRUE(read.ok()) << held.body;
     EXPECT_EQ(read.document().root().size(), 3u);
+}
+
+// A kenal-rupiah-skor on `port` keeping its data in the folder (the same data on each start).
+std::unique_ptr<testing::server_process> start_server(const std::filesystem::path& folder, int port) {
+    return std::make_unique<testing::server_process>(
+        std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port), "--db",
+                                 (folder / "skor.db").string(), "--quiet", "--secret-file",
+                                 (folder / "rahasia").string()},
+        folder / "err.txt");
+}
+
+// The ids the server holds under each child's key, read with the secret.
+std::map<std::string, std::set<std::string>> held_ids(const std::filesystem::path& folder, int port) {
+    std::string secret;
+    std::getline(std::ifstream(folder / "rahasia"), secret);
+    const testing::raw_answer all = testing::http(port, "GET", "/kemajuan.json?auth=" + secret);
+    EXPECT_EQ(all.status, 200) << all.body;
+    std::map<std::string, std::set<std::string>> held;
+    json_read_result read = read_json(all.body);
+    if (!read.ok() || !read.document().root().is_object()) {
+        return held;
+    }
+    for (json_member child : read.document().root().members()) {
+        for (json_member a : child.value.members()) {
+            held[std::string(child.key)].insert(std::string(a.key));
+        }
+    }
+    return held;
+}
+
+std::set<std::string> keys_of(const std::vector<outbox_answer>& answers) {
+    std::set<std::string> keys;
+    for (const outbox_answer& a : answers) {
+        keys.insert(a.key);
+    }
+    return keys;
+}
+
+TEST(kelas, a_child_erased_while_the_server_is_down_leaves_it_when_it_is_back_and_nothing_goes_again) {
+    const testing::temp_folder folder;
+    const int port = free_port();
+    ASSERT_GT(port, 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+    const std::string erased = names[2];
+    const std::string classmate = names[1];
+    std::set<std::string> classmates_ids;
+    {
+        auto server = start_server(folder.path(), port);
+        ASSERT_EQ(server->port(), port);
+        game_side game(folder.path(), base);
+        for (int n = 0; n < 8; ++n) {
+            game.log.record(answer(n % 2 == 0 ? erased : classmate, n));
+        }
+        game.log.flush();
+        const std::set<std::string> all = keys_of(game.log.unsent(100));
+        ASSERT_TRUE(testing::eventually([&] { return game.log.unsent(1).empty(); })) << server->errors();
+        const auto held = held_ids(folder.path(), port);
+        ASSERT_EQ(held.size(), 2u);
+        classmates_ids = held.at(classroom_key(classmate));
+        EXPECT_EQ(held.at(classroom_key(erased)).size(), 4u);
+        EXPECT_EQ(classmates_ids.size(), 4u);
+
+        server.reset();
+        game.log.erase_player(erased);
+        EXPECT_EQ(game.log.removals(100).size(), 4u);
+    }
+    // The game is closed and opened again, and only then is the server back.
+    game_side reopened(folder.path(), base);
+    EXPECT_EQ(reopened.log.removals(100).size(), 4u);
+    auto server = start_server(folder.path(), port);
+    ASSERT_EQ(server->port(), port);
+    // The sender counts them after it has taken them out of kemajuan.db.
+    ASSERT_TRUE(testing::eventually([&] { return reopened.sender.removed() == 4; })) << server->errors();
+    EXPECT_TRUE(reopened.log.removals(1).empty());
+    const auto held = held_ids(folder.path(), port);
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_FALSE(held.contains(classroom_key(erased)));
+    EXPECT_EQ(held.at(classroom_key(classmate)), classmates_ids);
+    EXPECT_EQ(reopened.sender.sent(), 0u);
+    EXPECT_TRUE(reopened.log.unsent(1).empty());
+}
+
+// Whether a connection to the port has a request the server has not read yet: the kernel accepted it
+// while the server was stopped (the listening socket's backlog), so a sender has taken its batch.
+bool request_waiting(int port) {
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    std::getline(tcp, line);
+    while (std::getline(tcp, line)) {
+        unsigned local_port = 0;
+        unsigned state = 0;
+        unsigned long received = 0;
+        // "  3: 0100007F:1F90 0100007F:D2B4 01 00000000:0000012A ...": local address, remote, state (01 is
+        // established), bytes queued to send and to be read.
+        const int read =
+            std::sscanf(line.c_str(), " %*d: %*x:%x %*x:%*x %x %*x:%lx", &local_port, &state, &received);
+        if (read == 3 && local_port == static_cast<unsigned>(port) && state == 1 && received > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "Hapus data" pressed while the server holds back its reply to a batch of that child's answers: the
+// batch is stored, and then removed again; the classmate's answers stay.
+TEST(kelas, a_child_erased_while_their_answers_are_on_their_way_leaves_nothing_on_the_server) {
+    const testing::temp_folder folder;
+    const int port = free_port();
+    ASSERT_GT(port, 0);
+    auto server = start_server(folder.path(), port);
+    ASSERT_EQ(server->port(), port);
+    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/");
+    game.log.record(answer("Ani", 0));
+    game.log.record(answer("Ani", 1));
+    ASSERT_TRUE(testing::eventually([&] { return game.sender.sent() == 2; })) << server->errors();
+
+    server->signal(SIGSTOP);
+    ASSERT_TRUE(testing::eventually([&] { return server->stopped(); }));
+    for (int n = 2; n < 6; ++n) {
+        game.log.record(answer("Budi", n));
+    }
+    game.log.flush();
+    const bool held_back = testing::eventually([port] { return request_waiting(port); });
+    game.log.erase_player("Budi");
+    server->signal(SIGCONT);
+    ASSERT_TRUE(held_back);
+    // The held batch is answered (or, its reply lost past the request's limit, it counts as failed), and
+    // then its ids go as removals, which the sender counts once the server has answered them.
+    ASSERT_TRUE(testing::eventually([&] { return game.sender.removed() > 0 && game.log.removals(1).empty(); },
+                                    std::chrono::seconds(60)))
+        << server->errors();
+    const auto held = held_ids(folder.path(), port);
+    EXPECT_FALSE(held.contains("Budi"));
+    EXPECT_EQ(held.at("Ani").size(), 2u);
+    EXPECT_TRUE(game.log.unsent(1).empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from chromium_pipe import Chromium, wait_for  # noqa: E402
@@ -79,6 +80,31 @@ def main():
         assert "Tukar Uang (20 jawaban), tingkat 1 sampai 4" in report, report
         assert "Tidak ada pecahan yang sering tertukar." in report, report
         assert browser.evaluate("document.querySelectorAll('#laporan b, #baris b').length") == 10, "markup in a name"
+
+        # "Hapus data" on M. Rizky's report asks by name; "Batal" keeps everything, "OK" removes the child
+        # from the server and from the view, and Budi's answers stay.
+        def press_hapus(accept):
+            browser.evaluate("setTimeout(() => document.querySelector('#laporan button.hapus').click(), 0)")
+            dialog = browser.wait_event("Page.javascriptDialogOpening")
+            assert dialog["params"]["type"] == "confirm", dialog
+            assert "M. Rizky/<b>" in dialog["params"]["message"], dialog
+            browser.page("Page.handleJavaScriptDialog", {"accept": accept})
+
+        def held():
+            with urllib.request.urlopen(base + "kemajuan.json?shallow=true&auth=" + secret) as r:
+                return sorted(json.load(r) or {})
+
+        press_hapus(False)
+        assert held() == ["Budi", "M%2E Rizky%2F<b>"], held()
+        press_hapus(True)
+        wait_for("the view without M. Rizky",
+                 lambda: "sudah dihapus" in text(browser, "#status") and "Laporan Budi" in text(browser, "#laporan"))
+        assert held() == ["Budi"], held()
+        names = json.loads(browser.evaluate("JSON.stringify([...document.querySelectorAll('#baris th')]"
+                                            ".map(th => th.textContent))"))
+        assert names == ["Budi"], names
+        assert text(browser, "#status").startswith("Data M. Rizky/<b> sudah dihapus"), text(browser, "#status")
+        browser.screenshot(os.path.join(args.out, "guru-hapus-1280x900.png"))
 
         # The secret is in no storage, no cookie, no address, not in the field any more.
         kept = browser.evaluate("localStorage.length + sessionStorage.length + document.cookie.length + "

@@ -197,7 +197,7 @@ std::string answer(const std::string& right = "0", const std::string& given = "2
            "\"";
 }
 
-TEST_F(rules_test, packaged_rules_let_a_child_add_only_new_answers_under_a_name_and_only_the_secret_read) {
+TEST_F(rules_test, packaged_rules_let_a_child_add_only_new_answers_and_remove_them_only_by_their_ids) {
     start();
     const std::string id = "1766620800000-0123456789abcdef";
     const std::string other = "1766620801000-fedcba9876543210";
@@ -213,13 +213,15 @@ TEST_F(rules_test, packaged_rules_let_a_child_add_only_new_answers_under_a_name_
         {"PUT", budi + id + ".json", answer("1", "", ""), 401},
         {"PATCH", "/kemajuan/Budi.json",
          "{\"1766620802000-00000000000000aa\":" + answer() + ",\"" + id + "\":" + answer("1") + "}", 401},
-        // Never deleted: not one answer, not a child's answers, not all of them.
-        {"DELETE", budi + id + ".json", "", 401},
-        {"PUT", budi + id + ".json", "null", 401},
-        {"PATCH", "/kemajuan/Budi.json", "{\"" + id + "\":null}", 401},
+        // Never a child's answers or all of them deleted at once, not even beside an id's removal.
         {"DELETE", "/kemajuan/Budi.json", "", 401},
+        {"PUT", "/kemajuan/Budi.json", "null", 401},
         {"PUT", "/kemajuan/Budi.json", "{}", 401},
+        {"DELETE", "/kemajuan.json", "", 401},
         {"PUT", "/kemajuan.json", "{}", 401},
+        {"PATCH", "/kemajuan.json", R"({"Budi":null})", 401},
+        {"PATCH", "/.json", R"({"kemajuan":null})", 401},
+        {"PATCH", "/kemajuan.json", "{\"Budi/" + id + "\":null,\"M%2E Rizky%2F%25\":null}", 401},
         // Only with an id of the game's shape, only an answer's shape, only a name of a name's length.
         {"PUT", budi + "x.json", answer(), 401},
         {"POST", "/kemajuan/Budi.json", answer(), 401},
@@ -245,6 +247,40 @@ TEST_F(rules_test, packaged_rules_let_a_child_add_only_new_answers_under_a_name_
     // Nothing more under the name: the batch refused with a changed answer left its new one out too.
     EXPECT_EQ(value("/kemajuan/Budi.json"),
               "{\"" + id + "\":" + answer() + ",\"" + other + "\":" + answer("1", "", "") + "}");
+}
+
+TEST_F(rules_test, an_answer_is_removed_by_whoever_names_its_id_and_a_child_as_a_whole_only_by_the_secret) {
+    start();
+    const std::string ids[] = {"1766620800000-0123456789abcdef", "1766620801000-fedcba9876543210",
+                               "1766620802000-00000000000000aa", "1766620803000-00000000000000bb"};
+    const std::string budi = "/kemajuan/Budi/";
+    run({
+        {"PATCH", "/kemajuan/Budi.json",
+         "{\"" + ids[0] + "\":" + answer() + ",\"" + ids[1] + "\":" + answer() + ",\"" + ids[2] +
+             "\":" + answer() + ",\"" + ids[3] + "\":" + answer() + "}",
+         200},
+        {"PUT", "/kemajuan/Ani/" + ids[0] + ".json", answer(), 200},
+        // One answer by a delete or a null; several in one PATCH, each judged at its id, also an id that
+        // holds nothing (a removal sent again after a lost reply).
+        {"DELETE", budi + ids[0] + ".json", "", 200},
+        {"PUT", budi + ids[1] + ".json", "null", 200},
+        {"PATCH", "/kemajuan/Budi.json", "{\"" + ids[2] + "\":null,\"" + ids[0] + "\":null}", 200},
+        // A removal beside a new answer; not beside a changed one, and not of a key of another shape.
+        {"PATCH", "/kemajuan/Budi.json", "{\"" + ids[3] + "\":null,\"" + ids[2] + "\":" + answer("1") + "}",
+         200},
+        {"PATCH", "/kemajuan/Ani.json", "{\"" + ids[1] + "\":null,\"" + ids[0] + "\":" + answer("1") + "}",
+         401},
+        {"DELETE", "/kemajuan/Ani/x.json", "", 401},
+        {"PATCH", "/kemajuan/Ani.json", "{\"" + ids[1] + "\":null,\"x\":null}", 401},
+        {"DELETE", "/kemajuan/Ani/" + ids[0].substr(0, 29) + ".json", "", 401},
+        // The whole child: not anonymously, with the secret.
+        {"DELETE", "/kemajuan/Ani.json", "", 401},
+        {"PATCH", "/kemajuan.json", R"({"Ani":null})", 401},
+    });
+    EXPECT_EQ(value("/kemajuan/Budi.json"), "{\"" + ids[2] + "\":" + answer("1") + "}");
+    EXPECT_EQ(value("/kemajuan/Ani.json"), "{\"" + ids[0] + "\":" + answer() + "}");
+    run({{"DELETE", "/kemajuan/Ani.json?auth=S", "", 200}});
+    EXPECT_EQ(value("/kemajuan.json"), "{\"Budi\":{\"" + ids[2] + "\":" + answer("1") + "}}");
 }
 
 // Rules from Firebase's rules documentation, each with requests it must allow and refuse.

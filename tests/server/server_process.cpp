@@ -92,6 +92,24 @@ void server_process::signal(int sig) {
     kill(pid_, sig);
 }
 
+bool server_process::stopped() const {
+    std::error_code ec;
+    bool any = false;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) S ...": the state follows the name, which may itself hold blanks and parentheses.
+        const std::size_t after_name = line.rfind(')');
+        if (after_name == std::string::npos || after_name + 2 >= line.size() || line[after_name + 2] != 'T') {
+            return false;
+        }
+        any = true;
+    }
+    return any;
+}
+
 int server_process::wait_exit(std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -23,6 +23,9 @@ class server_process {
     // The port from the "listening on" line (0, and a test failure, when there is none).
     int port();
     void signal(int sig);
+    // Whether every thread of the process is stopped (by SIGSTOP): a signal takes effect only when the
+    // kernel next schedules each thread.
+    bool stopped() const;
     // The exit status, or -1 when the process did not end in time.
     int wait_exit(std::chrono::milliseconds limit);
     std::string errors() const;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -263,6 +265,90 @@ TEST(answer_log, the_outbox_keeps_each_answer_under_its_own_id_until_it_is_sent)
     log.erase_player("Budi");
     EXPECT_TRUE(log.unsent(10).empty());
     EXPECT_EQ(log.answers("Siti").size(), 2u);
+}
+
+std::vector<std::string> keys_of(const std::vector<outbox_answer>& answers) {
+    std::vector<std::string> keys;
+    for (const outbox_answer& a : answers) {
+        keys.push_back(a.key);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// What the server took of an erased player, or may have (what still waits), is to be removed from it;
+// an answer on its way as "Hapus data" is pressed is not kept as sent when its reply comes; nothing of
+// another player goes. The removals last across a reopening, and a file from before them gets their
+// tables.
+TEST(answer_log, erasing_a_player_turns_what_the_server_took_or_may_have_into_removals) {
+    const testing::temp_folder folder;
+    {
+        answer_log log(folder.path());
+        log.flush();
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.path() / "kemajuan.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP TABLE sent; DROP TABLE removals", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::vector<std::string> budi;
+    std::string siti;
+    {
+        answer_log log(folder.path());
+        int woken = 0;
+        log.keep_outbox([&woken] { ++woken; });
+        for (int n = 0; n < 4; ++n) {
+            log.record(entry(n == 3 ? "Siti" : "Budi", 1766620800 + n, true));
+        }
+        log.flush();
+        const std::vector<outbox_answer> waiting = log.unsent(10);
+        ASSERT_EQ(waiting.size(), 4u);
+        budi = {waiting[0].key, waiting[1].key, waiting[2].key};
+        siti = waiting[3].key;
+        log.mark_sent({budi[0], budi[1], siti});
+        EXPECT_TRUE(log.removals(10).empty());
+
+        const int woken_before = woken;
+        EXPECT_EQ(log.erase_player("Budi"), 5);
+        EXPECT_GT(woken, woken_before);
+        EXPECT_TRUE(log.unsent(10).empty());
+        const std::vector<outbox_answer> removals = log.removals(10);
+        EXPECT_EQ(keys_of(removals), budi);
+        for (const outbox_answer& r : removals) {
+            EXPECT_EQ(r.player, "Budi");
+            EXPECT_EQ(r.body, "null");
+        }
+        // The batch that was on its way is answered after the erasing.
+        log.mark_sent({budi[2]});
+        log.mark_removed({budi[0]});
+        log.keep_outbox({});
+    }
+    answer_log log(folder.path());
+    EXPECT_EQ(keys_of(log.removals(10)), std::vector<std::string>(budi.begin() + 1, budi.end()));
+    EXPECT_EQ(log.removals(1).size(), 1u);
+    log.mark_removed({budi[1], budi[2]});
+    // Erasing again finds nothing more to remove: the late answer was not kept as sent.
+    log.erase_player("Budi");
+    EXPECT_TRUE(log.removals(10).empty());
+    log.erase_player("Siti");
+    EXPECT_EQ(keys_of(log.removals(10)), std::vector<std::string>{siti});
+}
+
+// An answer the server refused is not kept as sent: erasing its player later sends nothing for it.
+TEST(answer_log, a_refused_answer_is_never_among_the_removals) {
+    const testing::temp_folder folder;
+    answer_log log(folder.path());
+    log.keep_outbox({});
+    log.record(entry("Budi", 1766620800, true));
+    log.flush();
+    const std::vector<outbox_answer> waiting = log.unsent(10);
+    ASSERT_EQ(waiting.size(), 1u);
+    log.mark_refused({waiting[0].key});
+    EXPECT_TRUE(log.unsent(10).empty());
+    log.erase_player("Budi");
+    EXPECT_TRUE(log.removals(10).empty());
 }
 
 } // namespace
