@@ -41,13 +41,15 @@ if [ "${1:-}" = --in-system ]; then
     video_module=$(cd "$root" && ls usr/lib/*/kenal-rupiah/kenal-rupiah-video.so) || fail "no video decoder module"
     net_module=$(cd "$root" && ls usr/lib/*/kenal-rupiah/kenal-rupiah-net.so) || fail "no network module"
     speech_module=$(cd "$root" && ls usr/lib/*/kenal-rupiah/kenal-rupiah-speech.so) || fail "no speech module"
+    drawing_module=$(cd "$root" && ls usr/lib/*/kenal-rupiah/kenal-rupiah-drawing.so) || fail "no drawing module"
     missing=$(inside ldd /usr/bin/kenal-rupiah /usr/bin/kenal-rupiah-skor "/$video_module" "/$net_module" \
-        "/$speech_module" |
+        "/$speech_module" "/$drawing_module" |
         grep 'not found' || true)
     [ -z "$missing" ] || fail "libraries the dependencies did not bring: $missing"
-    # The video decoder's, the network's and the voice's libraries come with their modules, loaded when first
-    # needed.
-    ! inside ldd /usr/bin/kenal-rupiah | grep -e libav -e libcurl -e libespeak || fail "the game links the modules' libraries"
+    # The video decoder's, the network's, the voice's and the printed pages' libraries come with their
+    # modules, loaded when first needed.
+    ! inside ldd /usr/bin/kenal-rupiah | grep -e libav -e libcurl -e libespeak -e libcairo -e librsvg ||
+        fail "the game links the modules' libraries"
     [ -z "$(find "$root/etc/systemd/system" -name kenal-rupiah-skor.service 2>/dev/null)" ] ||
         fail "the package enabled kenal-rupiah-skor.service"
     inside kenal-rupiah --headless --frames 60 --screenshot /tmp/headless.png || fail "the headless game"

@@ -35,8 +35,12 @@ int main(int argc, char** argv) {
     rt.services().video = &video;
     offscreen_renderer screen(assets);
     rt.load_scene_now("video");
-    rt.step_frame(1.0 / 60.0);
     const video_player* player = rt.find_path("Canvas/layar/video")->get<video_player>();
+    // The decoder's module loads on a thread of its own; the clip opens in the first frame after it has.
+    for (int i = 0; i < 600 && player != nullptr && player->playback() == nullptr; ++i) {
+        rt.step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (player == nullptr || player->playback() == nullptr) {
         std::fprintf(stderr, "video_play_bench: the video does not play\n");
         return 1;

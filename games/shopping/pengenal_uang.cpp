@@ -51,7 +51,7 @@ void pengenal_uang::nyalakan_kamera() {
     if (kamera == nullptr || aset == nullptr || kamera->state() == camera_state::off) {
         return;
     }
-    kamera->start(referensi_uang_mainan(*aset));
+    kamera->start([aset] { return referensi_uang_mainan(*aset); });
 }
 
 void pengenal_uang::berhenti_mendengar() {

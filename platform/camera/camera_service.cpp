@@ -33,7 +33,7 @@ camera_service::camera_service(std::string source, banknote_recognizer& reports,
 
 camera_service::~camera_service() = default;
 
-void camera_service::start(std::vector<camera_reference> references) {
+void camera_service::start(references_maker references) {
     if (camera_ || waiting_for_device_ || source_ == "none") {
         return;
     }
@@ -59,7 +59,10 @@ void camera_service::open_when_found() {
     }
     camera_request request;
     request.source = source_;
-    request.references = std::move(references_);
+    if (references_) {
+        request.references = references_();
+        references_ = nullptr;
+    }
     request.photo_folder = photo_folder_;
     request.on_banknote = [this](const std::string& value_text) { reports_.present(value_text); };
     std::string error;
@@ -72,7 +75,7 @@ void camera_service::open_when_found() {
 void camera_service::stop() {
     camera_.reset();
     waiting_for_device_ = false;
-    references_.clear();
+    references_ = nullptr;
 }
 
 camera_state camera_service::state() const {

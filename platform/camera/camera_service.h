@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ class camera_service {
     camera_service(const camera_service&) = delete;
     camera_service& operator=(const camera_service&) = delete;
 
-    void start(std::vector<camera_reference> references);
+    // What the recogniser learns, made only when a camera opens (drawing them takes a few hundred
+    // milliseconds, for nothing while there is no camera).
+    using references_maker = std::function<std::vector<camera_reference>()>;
+    void start(references_maker references);
     void stop();
     camera_state state() const;
     bool newest_picture(video_picture& into);
@@ -39,7 +43,7 @@ class camera_service {
     std::unique_ptr<banknote_camera> camera_;
     // Started while no device was there: what to open it with when one comes, and when to look again.
     bool waiting_for_device_ = false;
-    std::vector<camera_reference> references_;
+    references_maker references_;
     std::chrono::steady_clock::time_point next_look_;
 };
 

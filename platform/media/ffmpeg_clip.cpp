@@ -286,8 +286,9 @@ std::unique_ptr<video_clip> ffmpeg_clip::open_file(const std::filesystem::path& 
         return nullptr;
     }
     AVStream* pictures = format->streams[s->picture.index];
-    // Two decoding threads keep up with the game's videos while holding few pictures of their own.
-    s->picture.decoder = open_decoder(*pictures, 2, error);
+    // One decoding thread keeps up with the game's videos many times over, and a second one would hold
+    // frames of its own (about 3 MB for the game's clip).
+    s->picture.decoder = open_decoder(*pictures, 1, error);
     if (!s->picture.decoder) {
         return nullptr;
     }

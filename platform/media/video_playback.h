@@ -24,8 +24,9 @@ enum class decode_thread : std::uint8_t { background, caller };
 // the clock moves by the time the caller gives each frame. All members are for the main thread.
 class video_playback {
   public:
-    // Pictures decoded ahead; each costs width × height × 4 bytes.
-    static constexpr std::size_t queue_length = 6;
+    // Pictures decoded ahead; each costs width × height × 4 bytes. A picture takes the decoder well under a
+    // millisecond, so three (120 ms at 25 a second) ride out a busy machine as well as more did.
+    static constexpr std::size_t queue_length = 3;
 
     // `audio` may be null or unable to stream: the clip then plays silently on the caller's clock.
     video_playback(std::unique_ptr<video_clip> clip, decode_thread mode, audio_output* audio, float volume);

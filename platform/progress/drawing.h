@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <string_view>
 
-typedef struct _cairo cairo_t;
-
 namespace kr {
+
+struct cairo_canvas;
+struct cairo_canvas_functions;
 
 struct pdf_colour {
     double r = 0.0;
@@ -36,10 +37,9 @@ class drawing {
   protected:
     drawing() = default;
     ~drawing() = default;
-    cairo_t* cr_ = nullptr;
-
-  private:
-    void set_font(double size, bool bold, pdf_colour colour);
+    // Null, and so is the canvas, where cairo cannot be loaded: then nothing is drawn.
+    const cairo_canvas_functions* cairo_ = nullptr;
+    cairo_canvas* canvas_ = nullptr;
 };
 
 } // namespace kr

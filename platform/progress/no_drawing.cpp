@@ -1,6 +1,3 @@
-// The cairo handles have nothing to hold here.
-#pragma clang diagnostic ignored "-Wunused-private-field"
-
 #include "platform/progress/drawing.h"
 #include "platform/progress/raster_picture.h"
 
@@ -24,8 +21,6 @@ double drawing::text_width(double, bool, std::string_view) {
 bool drawing::svg(const std::filesystem::path&, double, double, double, double) {
     return false;
 }
-
-void drawing::set_font(double, bool, pdf_colour) {}
 
 raster_picture::raster_picture(int width, int height) : width_(width), height_(height) {}
 

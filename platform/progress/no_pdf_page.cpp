@@ -1,6 +1,3 @@
-// The cairo handles have nothing to hold here.
-#pragma clang diagnostic ignored "-Wunused-private-field"
-
 #include "platform/device/log.h"
 #include "platform/progress/pdf_page.h"
 

@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace kr {
 
 // A PDF of A4 pages written with cairo, for printing. Coordinates are points from the top left (595 x 842).
@@ -24,7 +22,6 @@ class pdf_page : public drawing {
 
   private:
     std::filesystem::path file_;
-    cairo_surface_t* surface_ = nullptr;
 };
 
 } // namespace kr

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace kr {
 
 // A picture of whole pixels drawn like a printed page, on white: coordinates are pixels.
@@ -23,7 +21,6 @@ class raster_picture : public drawing {
   private:
     int width_;
     int height_;
-    cairo_surface_t* surface_ = nullptr;
 };
 
 } // namespace kr

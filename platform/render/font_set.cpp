@@ -1,18 +1,10 @@
 #include "platform/render/font_set.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace kr {
 
 namespace {
 
 constexpr std::uint8_t not_worked_out = 0xFF;
-
-std::vector<unsigned char> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Marks drawn onto the character before them, and the joiners and selectors that shape it.
 bool is_combining(char32_t c) {
@@ -94,11 +86,9 @@ font_set::~font_set() {
 TTF_Font* font_set::opened(chain_face& f) const {
     if (!f.tried) {
         f.tried = true;
-        f.bytes = read_file(f.file);
-        if (!f.bytes.empty()) {
-            f.font.reset(TTF_OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size())),
-                                        1, f.size));
-        }
+        // Read from its file as glyphs are needed, not held whole in memory: the game's few faces would
+        // otherwise keep megabytes of which a menu uses some hundred glyphs.
+        f.font.reset(TTF_OpenFont(f.file.c_str(), f.size));
         if (f.font) {
             TTF_SetFontHinting(f.font.get(), TTF_HINTING_LIGHT);
             TTF_SetFontDirection(f.font.get(), TTF_DIRECTION_LTR);
@@ -108,8 +98,6 @@ TTF_Font* font_set::opened(chain_face& f) const {
             if (f.emboldened) {
                 TTF_SetFontStyle(f.font.get(), TTF_STYLE_BOLD);
             }
-        } else {
-            f.bytes.clear();
         }
     }
     return f.font.get();

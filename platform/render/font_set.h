@@ -58,14 +58,13 @@ class font_set : public text_metrics {
         const font_set& fonts_;
     };
 
-    // One face of a chain, read on first use. The face is read from `bytes`, so they go last.
+    // One face of a chain, opened on first use.
     struct chain_face {
         std::filesystem::path file;
         std::string script;
         // Made heavier by drawing, for a family without a bold face of its own.
         bool emboldened = false;
         bool tried = false;
-        std::vector<unsigned char> bytes;
         font_ptr font;
         int size = 32;
     };

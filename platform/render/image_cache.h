@@ -49,6 +49,8 @@ class image_cache {
     void fit_screen(int width, int height, std::uint64_t frame);
     // The picture's own size, for drawing it without changing its shape.
     std::optional<vec2> natural_size(const std::string& name);
+    // Drops every texture that `frame` has not asked for.
+    void keep_only(std::uint64_t frame) { rasters_.keep_only(frame); }
     // Drops every texture (after the renderer lost them).
     void clear();
     std::size_t bytes() const { return rasters_.cost(); }

@@ -47,6 +47,12 @@ template <class Value> class lru_cache {
         shrink(frame);
     }
 
+    // Forgets every entry that `frame` has not used, whatever the budget.
+    void keep_only(std::uint64_t frame) {
+        while (!entries_.empty() && entries_.back().frame != frame) {
+            forget_last();
+        }
+    }
     void clear() {
         index_.clear();
         entries_.clear();
@@ -58,10 +64,13 @@ template <class Value> class lru_cache {
   private:
     void shrink(std::uint64_t frame) {
         while (cost_ > budget_ && entries_.size() > 1 && entries_.back().frame != frame) {
-            cost_ -= entries_.back().cost;
-            index_.erase(entries_.back().key);
-            entries_.pop_back();
+            forget_last();
         }
+    }
+    void forget_last() {
+        cost_ -= entries_.back().cost;
+        index_.erase(entries_.back().key);
+        entries_.pop_back();
     }
 
     struct entry {

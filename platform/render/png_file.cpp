@@ -11,9 +11,10 @@ bool save_png(SDL_Renderer* renderer, const std::filesystem::path& file, std::st
         error = std::string("cannot read the frame: ") + SDL_GetError();
         return false;
     }
-    surface_ptr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    // Read in the byte order a PNG keeps, so that writing it needs no second copy of the frame.
+    surface_ptr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!frame ||
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) != 0) {
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame->pixels, frame->pitch) != 0) {
         error = std::string("cannot read the frame: ") + SDL_GetError();
         return false;
     }

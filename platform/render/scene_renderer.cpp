@@ -147,6 +147,12 @@ const draw_list& scene_renderer::collect(const scene_runtime& rt) {
         }
     }
     std::erase_if(videos_, [this](const auto& v) { return v.second.frame != frame_; });
+    if (!videos_.empty()) {
+        // A playing video needs memory for its pictures: while one is on screen, the pictures and texts of
+        // other screens are not kept, only what this frame draws (a screen shown again has them made anew).
+        images_.keep_only(frame_);
+        texts_.keep_only(frame_);
+    }
     rt_ = nullptr;
     return list_;
 }

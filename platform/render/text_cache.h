@@ -19,6 +19,8 @@ class text_cache {
     // Null for empty text or when no font can draw it.
     const texture_entry* get(const std::string& text, int pixel_size, font_weight weight, color tint,
                              std::uint64_t frame);
+    // Drops every texture that `frame` has not asked for.
+    void keep_only(std::uint64_t frame) { pieces_.keep_only(frame); }
     void clear() { pieces_.clear(); }
     std::size_t bytes() const { return pieces_.cost(); }
 

@@ -44,5 +44,24 @@ TEST(LruCache, ASmallerBudgetForgetsAtOnceAllButWhatThisFrameUses) {
     EXPECT_EQ(cache.size(), 1u);
 }
 
+TEST(LruCache, KeepingOnlyAFramesEntriesForgetsTheRestAndKeepsTheBudget) {
+    lru_cache<int> cache(100);
+    for (const char* key : {"a", "b", "c"}) {
+        cache.insert(key, 0, 10, 1);
+    }
+    ASSERT_NE(cache.find("b", 2), nullptr);
+    cache.keep_only(2);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.cost(), 10u);
+    EXPECT_NE(cache.find("b", 2), nullptr);
+    // A frame that used nothing keeps nothing; the budget is what it was.
+    cache.keep_only(3);
+    EXPECT_EQ(cache.size(), 0u);
+    for (const char* key : {"d", "e", "f"}) {
+        cache.insert(key, 0, 10, 4);
+    }
+    EXPECT_EQ(cache.cost(), 30u);
+}
+
 } // namespace
 } // namespace kr

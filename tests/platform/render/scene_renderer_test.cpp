@@ -371,6 +371,40 @@ TEST_F(scene_renderer_test, a_video_fills_its_rectangle_without_changing_shape_a
     EXPECT_TRUE(draw().commands.empty());
 }
 
+TEST_F(scene_renderer_test, while_a_video_is_on_screen_only_the_pictures_and_texts_it_shows_are_kept) {
+    resources packaged{KR_SOURCE_DIR};
+    video_backend videos{decode_thread::caller};
+    rt.services().assets = &packaged;
+    rt.services().video = &videos;
+    const std::string picture_and_text = R"(
+        {"name": "Pic", "rect": {"size": [400, 400]}, "components": [{"type": "image", "sprite": "merah"}]},
+        {"name": "Text", "position": [0, 300], "rect": {"size": [400, 60]},
+         "components": [{"type": "label", "text": "Skor 10"}]})";
+    load(canvas_scene(picture_and_text));
+    step();
+    draw();
+    const std::size_t first_screen = renderer().texture_bytes();
+    ASSERT_GE(first_screen, std::size_t{400 * 400 * 4});
+    // Another screen without a video: the first one's pictures stay, to be shown again at once.
+    load(canvas_scene(R"({"name": "Pic", "rect": {"size": [100, 100]},
+                          "components": [{"type": "image", "sprite": "putih"}]})"));
+    step();
+    draw();
+    EXPECT_EQ(renderer().texture_bytes(), first_screen + 100 * 100 * 4);
+    // A screen with a video and a small picture drawn after it: only that picture is kept.
+    load(canvas_scene(R"(
+        {"name": "Layar", "rect": {"size": [640, 360]},
+         "components": [{"type": "video_player", "clip": "kenal_rupiah.mp4"}]},
+        {"name": "Pic", "position": [0, 300], "rect": {"size": [50, 50]},
+         "components": [{"type": "image", "sprite": "putih"}]})"));
+    step(2);
+    const draw_list& with_video = draw();
+    ASSERT_EQ(with_video.commands.size(), 2u);
+    EXPECT_EQ(renderer().texture_bytes(), std::size_t{50 * 50 * 4});
+    const SDL_Color small = pixel(640, 60);
+    EXPECT_TRUE(small.r > 240 && small.g > 240 && small.b > 240);
+}
+
 TEST_F(scene_renderer_test, a_frame_at_rest_is_the_same_list_of_the_same_textures) {
     load(canvas_scene(R"(
         {"name": "Text", "rect": {"size": [400, 100]}, "components": [{"type": "label", "text": "Skor 10"}]},
