@@ -9,12 +9,15 @@
 // the game from its service worker and plays a quiz question.
 // The quiz question's speaker button speaks: the voice gets the question's words and the page's audio output
 // takes sound of them, not silence.
+// Every answer the page records reaches the server under /kemajuan/<name>/, each exactly once: those of the
+// quizzes played online, and those answered offline once a reload brings the network back.
 //
 //   node tests/web/web_game_test.js SKOR_PROGRAM WEB_DIR OUT_DIR
 //
 // puppeteer-core comes from NODE_PATH (scripts/setup web installs it outside the clone).
 "use strict";
 
+const { execFileSync } = require("child_process");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
@@ -37,6 +40,69 @@ function get(url) {
       answer.on("end", () => resolve({ status: answer.statusCode, headers: answer.headers, body }));
     }).on("error", reject);
   });
+}
+
+// A player's name as the classroom server's key: "%" . $ # [ ] "/" as %25 %2E %24 %23 %5B %5D %2F.
+const classroom_key = (name) =>
+  name.replace(/[%.$#[\]\/]/g, (c) => "%" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
+
+// Every answer of the page's kemajuan.db (its files in the page's /data, read by Python's sqlite3 from a
+// copy), as "<player's key> <time>;<game>;<level>;<right>;<millis>", sorted.
+async function recorded_answers(page, work) {
+  const files = await page.evaluate(() => {
+    const found = {};
+    for (const name of FS.readdir("/data").filter((n) => n.startsWith("kemajuan.db"))) {
+      const bytes = FS.readFile("/data/" + name);
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      found[name] = btoa(text);
+    }
+    return found;
+  });
+  const copy = fs.mkdtempSync(path.join(work, "kemajuan-"));
+  for (const [name, bytes] of Object.entries(files)) {
+    fs.writeFileSync(path.join(copy, name), Buffer.from(bytes, "base64"));
+  }
+  const rows = JSON.parse(execFileSync("python3", ["-c", `
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+print(json.dumps(db.execute("SELECT player, time, game, level, right, millis FROM answers").fetchall()))
+`, path.join(copy, "kemajuan.db")], { encoding: "utf8" }));
+  fs.rmSync(copy, { recursive: true, force: true });
+  return rows.map(([player, ...fields]) => classroom_key(player) + " " + fields.join(";")).sort();
+}
+
+// The answers the server holds, in the same form: one line per id.
+async function answers_on_server(address, secret) {
+  const all = await get(address + "kemajuan.json?auth=" + encodeURIComponent(secret));
+  check(all.status === 200, "reading /kemajuan: HTTP " + all.status + " " + all.body);
+  const lines = [];
+  for (const [key, answers] of Object.entries(JSON.parse(all.body) || {})) {
+    for (const text of Object.values(answers)) {
+      lines.push(key + " " + text.split(";").slice(0, 5).join(";"));
+    }
+  }
+  return lines.sort();
+}
+
+// The page's frames go on until the server holds exactly the answers the page recorded (a minute at most).
+async function answers_arrive(page, address, secret, work, what) {
+  const recorded = await recorded_answers(page, work);
+  check(recorded.length > 0, what + ": the page recorded no answers");
+  let held = [];
+  for (let tries = 0; tries < 600; ++tries) {
+    held = await answers_on_server(address, secret);
+    if (held.length >= recorded.length) {
+      break;
+    }
+    await command(page, "frames 2");
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  check(JSON.stringify(held) === JSON.stringify(recorded), what + ": the server holds " + JSON.stringify(held) +
+    " of the recorded " + JSON.stringify(recorded));
+  process.stderr.write(what + ": " + held.length + " answers on the server, each once\n");
 }
 
 // A quiz with one right answer (5 points) and then five lives lost: the final screen. The first visit shows
@@ -225,8 +291,9 @@ async function name_field_keyboard(browser, address) {
 }
 
 // Once opened, the game starts with no network from what its service worker keeps, plays a quiz question,
-// and a score it saves fails with the message for no network.
-async function offline_start(browser, address) {
+// and a score it saves fails with the message for no network. What it answered waits, kept in IndexedDB,
+// and reaches the server once a reload brings the network back.
+async function offline_start(browser, address, secret, work) {
   const page = await open_game(browser, address, 1280, 720, 1);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.setOfflineMode(true);
@@ -255,7 +322,19 @@ async function offline_start(browser, address) {
   const said = await text(page, simpan + "/notifikasi");
   check(said.startsWith("Gagal menyimpan skor"), "offline, saving a score says " + JSON.stringify(said));
   await screenshot(page, "1280x720-luring-simpan");
+  // A write-back the game asks for counts as kept only once IndexedDB has it, never at once.
+  const [write_back, kept_at_once] = await page.evaluate(() => {
+    const n = Module.keepData();
+    return [n, Module.dataKept(n)];
+  });
+  check(!kept_at_once, "a write-back counts as kept before IndexedDB has it");
+  await page.waitForFunction((n) => Module.dataKept(n), { timeout: 10000 }, write_back);
+  check((await answers_on_server(address, secret)).length < (await recorded_answers(page, work)).length,
+    "offline, the server holds every answer already");
   await page.setOfflineMode(false);
+  await page.reload({ waitUntil: "load" });
+  await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+  await answers_arrive(page, address, secret, work, "answered offline, after a reload online");
   await page.close();
 }
 
@@ -340,6 +419,7 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "kenal-rupiah-web-"));
   const db = path.join(work, "kelas.db");
   const { server, address } = await start_server(db);
+  const secret = fs.readFileSync(db + ".secret", "utf8").split("\n")[0].trim();
   const browser = await web.launch_browser(path.join(work, "chromium"));
   try {
     const page_file = await get(address);
@@ -360,6 +440,7 @@ async function main() {
       "the score was not saved: " + (await text(page, simpan + "/notifikasi")));
     const record = await get(address + "skor_kuis/Budi.json");
     check(record.body === '{"userName":"Budi","userScore":5}', "the server holds " + record.body);
+    await answers_arrive(page, address, secret, work, "the quiz played online");
     await screenshot(page, "1280x720-kuis-tersimpan");
     await video_plays(page, "1280x720");
     await currency_signs(page, "1280x720");
@@ -389,7 +470,7 @@ async function main() {
 
     await phone_held_upright(browser, address);
     await name_field_keyboard(browser, address);
-    await offline_start(browser, address);
+    await offline_start(browser, address, secret, work);
     await new_build_next_visit(browser, work);
     process.stdout.write("web game test: ok\n");
   } finally {
