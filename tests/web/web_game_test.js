@@ -1,6 +1,8 @@
 // The web game end to end in headless Chromium: the real kenal-rupiah-skor serves the web build and its
 // scores; the test plays a quiz to its final screen through the page's driver, saves a score under a name,
-// finds it in the server's table, sees the video scene say it cannot play, reloads and finds the settings
+// finds it in the server's table, plays the learning video (its picture and time move on, the seek bar
+// moves it, the page's video element goes with the scene; a missing or broken video is said so), shows the
+// currency list's signs of every script, reloads and finds the settings
 // and the name kept, and takes screenshots at 1280x720 and at a phone's 915x412 (device pixel ratio 2.6).
 // On a phone held upright (412x915) it sees the turn-sideways picture hold the game and turning it let the
 // game go on, types a name through the on-screen keyboard's text box, and finally goes offline, reloads
@@ -21,7 +23,7 @@ const http = require("http");
 const os = require("os");
 const path = require("path");
 const web = require("./web_page");
-const { check, console_lines, open_game, command, value, text, animation_frames } = web;
+const { fail, check, console_lines, open_game, command, value, text, animation_frames } = web;
 
 const [skor_program, web_dir, out_dir] = process.argv.slice(2);
 const panel = "Canvas/hasil_akhir/panel_skor";
@@ -139,6 +141,98 @@ async function open_phone(browser, url, width, height) {
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
   return page;
+}
+
+// Steps the game one frame at each of the page's animation frames (once the driver runs the game, its
+// frames come from commands) until `holds` (an async check made from here) does; fails with `what` when
+// it has not after `frames` of them.
+async function over_frames(page, what, holds, frames = 1800) {
+  for (let n = 0; n < frames; ++n) {
+    if (await holds()) {
+      return;
+    }
+    await command(page, "frames 1");
+    await animation_frames(page, 1);
+  }
+  fail(what);
+}
+
+const video_elements = () => document.querySelectorAll("video").length;
+
+// The learning video through the browser's own video element, on the page's own frames: its picture
+// changes and its frame grows; a tap at three quarters of the seek bar (a real pointer on the canvas) moves
+// it there; leaving the scene takes the element out of the page.
+async function video_plays(page, size) {
+  const player = "Canvas/layar/video video_player ";
+  const frame = () => value(page, "get " + player + "frame");
+  await command(page, "load video");
+  await over_frames(page, "the video does not start", async () => (await frame()) > 5);
+  check((await value(page, "active Canvas/layar/pesan_video")) === false, "the video scene says it cannot play");
+  check((await page.evaluate(video_elements)) === 1, "the page holds no video element");
+  const scale = await page.evaluate(() => devicePixelRatio);
+  const rect = (await value(page, "where Canvas/layar/video")).rect.map((v) => v / scale);
+  const shot = () => page.screenshot({ clip: { x: rect[0], y: rect[1], width: rect[2], height: rect[3] } });
+  const before = await shot();
+  const at = await frame();
+  await over_frames(page, "the video's frame stays at " + at, async () => (await frame()) >= at + 25);
+  check(!before.equals(await shot()), "the video's picture stays the same while its frame moves on");
+  await screenshot(page, size + "-video");
+
+  const count = await value(page, "get " + player + "frame_count");
+  const bar = (await value(page, "where Canvas/kontrol/seek")).rect.map((v) => v / scale);
+  await page.mouse.click(bar[0] + bar[2] * 0.75, bar[1] + bar[3] / 2);
+  await over_frames(page, "the seek bar does not move the video", async () => (await frame()) > count * 0.6);
+  const [time, length] = await page.evaluate(() => [document.querySelector("video").currentTime,
+    document.querySelector("video").duration]);
+  check(time > 0.6 * length, "the video element stands at " + time + " s of " + length + " after the seek");
+  const sought = await frame();
+  await over_frames(page, "the video stops after the seek", async () => (await frame()) > sought + 10);
+  await screenshot(page, size + "-video-geser");
+
+  await command(page, "load main");
+  await over_frames(page, "the video element outlives its scene", async () =>
+    (await page.evaluate(video_elements)) === 0);
+}
+
+// A video the server does not have, and one it has but broken (the page's own HTML under the video's
+// name): the scene says so in its own words, the log says why, and no element is left behind.
+async function video_unplayable(browser, address) {
+  const page = await open_game(browser, address, 1280, 720, 1);
+  let stand_in = "";
+  await page.setRequestInterception(true);
+  page.on("request", (r) =>
+    r.url().endsWith("/kenal_rupiah.mp4") ? r.continue({ url: address + stand_in }) : r.continue());
+  const cases = [
+    ["tidak_ada.mp4", "the server has no kenal_rupiah.mp4 (HTTP 404)"],
+    ["index.html", "the browser cannot play kenal_rupiah.mp4"],
+  ];
+  for (const [file, why] of cases) {
+    stand_in = file;
+    await command(page, "load video");
+    await over_frames(page, "the video scene does not say " + file + " cannot play", async () =>
+      (await value(page, "active Canvas/layar/pesan_video")) === true);
+    check((await page.evaluate(video_elements)) === 0, "a video element stays for " + file);
+    check(console_lines.some((l) => l.includes("cannot play \"kenal_rupiah.mp4\": " + why)),
+      "the game's log does not say: " + why);
+  }
+  await screenshot(page, "1280x720-video-tidak-bisa");
+  await page.close();
+}
+
+// The currency list draws every script's sign: the page has the faces of the Bengali, Thai and Khmer ones
+// (৳ ฿ ៛), which searches for "h" (৳ ៛) and "ba" (৳ ฿) show among the others.
+async function currency_signs(page, size) {
+  const missing = await page.evaluate(() =>
+    ["Bengali", "Thai", "Khmer"].flatMap((script) => ["Regular", "Bold"].map((weight) =>
+      "/assets/fonts/NotoSans" + script + "UI-" + weight + ".ttf")).filter((f) => !Module.FS.analyzePath(f).exists));
+  check(missing.length === 0, "the page has no " + missing.join(", "));
+  await command(page, "load mata_uang");
+  for (const search of ["h", "ba"]) {
+    await command(page, "tap Canvas/pencarian/tombol_reset");
+    await command(page, "type Canvas/pencarian/kolom " + search);
+    await command(page, "frames 2");
+    await screenshot(page, size + "-mata-uang-" + search);
+  }
 }
 
 const turn_picture_shown = () => {
@@ -348,11 +442,8 @@ async function main() {
     check(record.body === '{"userName":"Budi","userScore":5}', "the server holds " + record.body);
     await answers_arrive(page, address, secret, work, "the quiz played online");
     await screenshot(page, "1280x720-kuis-tersimpan");
-    // No video decoder in the browser yet: the scene says so plainly.
-    await command(page, "load video");
-    await command(page, "wait 1");
-    check((await value(page, "active Canvas/layar/pesan_video")) === true, "the video scene says nothing");
-    await screenshot(page, "1280x720-video");
+    await video_plays(page, "1280x720");
+    await currency_signs(page, "1280x720");
     const settings = await value(page, "settings");
     // Written back to IndexedDB within a second of the change.
     await new Promise((r) => setTimeout(r, 1500));
@@ -372,7 +463,10 @@ async function main() {
     await screenshot(page, "915x412-main");
     await finish_quiz(page);
     await screenshot(page, "915x412-kuis-akhir");
+    await video_plays(page, "915x412");
+    await currency_signs(page, "915x412");
     await page.close();
+    await video_unplayable(browser, address);
 
     await phone_held_upright(browser, address);
     await name_field_keyboard(browser, address);
