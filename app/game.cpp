@@ -64,9 +64,12 @@ game::game(const options& opts, const std::filesystem::path& executable)
     http_ = std::make_unique<http_client>();
     s.http = http_.get();
     s.score_url = score_address();
-    classroom_ = std::make_unique<classroom_outbox>(*answers_, s.score_url);
+    classroom_ = std::make_unique<classroom_outbox>(*answers_, s.score_url, *http_, device_);
     // Frames never wait for the network, not even on the virtual clock: a script waits with `settle`.
-    runtime_->add_poller([this] { http_->poll(); });
+    runtime_->add_poller([this] {
+        http_->poll();
+        classroom_->poll();
+    });
     // Until a run gives it an output, the voice is heard on the runtime's clock only. Its engine starts with
     // the first words said, so that a menu nobody listens to holds none of it.
     espeak_speech::settings voice;

@@ -1,6 +1,7 @@
 # cmake -DDIR=WEB_BUILD -DTEMPLATE=kenal-rupiah-sw.js.in -P web_service_worker.cmake
 # Writes DIR/kenal-rupiah-sw.js from TEMPLATE: @KR_WEB_FILES@ becomes the list of the build's files (the
-# page as "./"), @KR_BUILD_ID@ a digest of their contents.
+# page as "./") but the videos, which are fetched only when a video scene opens, @KR_BUILD_ID@ a digest of
+# them all.
 set(worker kenal-rupiah-sw.js)
 file(GLOB files RELATIVE ${DIR} ${DIR}/*)
 list(FILTER files EXCLUDE REGEX "[.]gz$")
@@ -11,7 +12,7 @@ set(names "\"./\"")
 foreach(name IN LISTS files)
   file(SHA256 ${DIR}/${name} digest)
   string(APPEND digests "${name} ${digest}\n")
-  if(NOT name STREQUAL "index.html")
+  if(NOT name STREQUAL "index.html" AND NOT name MATCHES "[.]mp4$")
     string(APPEND names ", \"${name}\"")
   endif()
 endforeach()

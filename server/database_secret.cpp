@@ -1,12 +1,13 @@
 #include "server/database_secret.h"
 
+#include "server/owner_only_file.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace kr {
@@ -19,12 +20,6 @@ constexpr std::size_t max_file_bytes = 4096;
 
 std::string system_error(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
-}
-
-std::string mode_text(mode_t mode) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-    return text;
 }
 
 bool random_secret(std::string& out) {
@@ -73,33 +68,13 @@ std::string create(const std::string& path, database_secret& out) {
     return "";
 }
 
-// Reads the secret from the open file fd, and closes it.
-std::string read_secret(int fd, const std::string& path, std::string& out) {
-    struct stat about {};
-    std::string error;
-    if (::fstat(fd, &about) != 0) {
-        error = system_error("cannot look at the secret file", path);
-    } else if (!S_ISREG(about.st_mode)) {
-        error = "the secret file " + path + " is not a regular file";
-    } else if (about.st_uid != ::geteuid()) {
-        error =
-            "the secret file " + path + " belongs to another user (uid " + std::to_string(about.st_uid) + ")";
-    } else if ((about.st_mode & 077) != 0) {
-        error = "the secret file " + path + " has mode " + mode_text(about.st_mode) +
-                ": others than its owner may use it; make it owner-only with chmod 600 " + path;
-    } else if (about.st_size > static_cast<off_t>(max_file_bytes)) {
-        error = "the secret file " + path + " is larger than " + std::to_string(max_file_bytes) + " bytes";
-    }
-    std::string text(max_file_bytes, '\0');
-    ssize_t got = error.empty() ? ::read(fd, text.data(), text.size()) : 0;
-    ::close(fd);
+// The secret in the file at path, without the line end and spaces after it.
+std::string read_secret(const std::string& path, std::string& out) {
+    std::string text;
+    std::string error = read_owner_only_file(path, "secret file", max_file_bytes, text);
     if (!error.empty()) {
         return error;
     }
-    if (got < 0) {
-        return system_error("cannot read the secret file", path);
-    }
-    text.resize(static_cast<std::size_t>(got));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
     }
@@ -115,23 +90,16 @@ std::string read_secret(int fd, const std::string& path, std::string& out) {
 
 std::string load_database_secret(const std::string& path, database_secret& out) {
     out = database_secret();
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    struct stat about {};
+    if (::lstat(path.c_str(), &about) != 0 && errno == ENOENT) {
         return create(path, out);
     }
-    if (fd < 0) {
-        return system_error("cannot open the secret file", path);
-    }
-    return read_secret(fd, path, out.value);
+    return read_secret(path, out.value);
 }
 
 std::string reload_database_secret(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return system_error("cannot open the secret file", path);
-    }
     std::string read;
-    std::string error = read_secret(fd, path, read);
+    std::string error = read_secret(path, read);
     if (error.empty()) {
         out = std::move(read);
     }

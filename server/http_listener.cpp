@@ -56,7 +56,11 @@ struct http_listener::parts {
             }
             boost::system::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            serve_connection(std::move(socket), config, routes);
+            if (config.opener) {
+                config.opener->serve(std::move(socket), config, routes);
+            } else {
+                serve_connection(std::move(socket), config, routes);
+            }
             accept();
         });
     }

@@ -7,6 +7,7 @@
 
 namespace kr {
 
+class connection_opener;
 class http_routes;
 
 // An HTTP/1.1 server on Boost.Beast: accepts connections on one address and hands their requests to
@@ -23,6 +24,10 @@ class http_routes;
 // no Content-Length and is not chunked with 411, two different Content-Lengths and other broken framing
 // with 400. Every answer with a status of 400 or more closes the connection: nothing after a refusal is
 // read as a request. Pipelined requests are answered in order, one at a time.
+//
+// With an opener (http_connection.h) the connections are its, HTTPS say (tls_connections.h): a TLS
+// handshake must be done within request_timeout of the connection, and a client that does not finish it
+// (one that speaks plain HTTP, say) loses its connection and nothing else.
 //
 // An answer with a stream (http_stream_answer) keeps its connection open, sends what the routes give it
 // and closes when the client leaves, falls stream_buffer_bytes behind, or the routes finish it.
@@ -44,6 +49,8 @@ class http_listener {
         // An event stream's client may leave this much unread (queued here, beyond what its socket holds)
         // before it is dropped.
         std::size_t stream_buffer_bytes = std::size_t{1} << 20;
+        // Serves each connection; nullptr: plain HTTP.
+        std::shared_ptr<connection_opener> opener = {};
     };
 
     // Binds and starts serving; nullptr with error when the address cannot be had.

@@ -1,6 +1,7 @@
 // kenal-rupiah-skor: the score server on its own, for a classroom or for tests.
 #include "server/database_secret.h"
 #include "server/score_server.h"
+#include "server/tls_connections.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -18,9 +19,9 @@ namespace {
 
 constexpr const char* usage = R"(Usage: kenal-rupiah-skor --db FILE [options]
 
-Serves the Kenal Rupiah high-score tables over HTTP, in the form of the Firebase
-Realtime Database REST interface (GET, PUT, POST, PATCH and DELETE of /<path>.json,
-with its query parameters, conditional writes and REST streaming).
+Serves the Kenal Rupiah high-score tables over HTTP or HTTPS, in the form of the
+Firebase Realtime Database REST interface (GET, PUT, POST, PATCH and DELETE of
+/<path>.json, with its query parameters, conditional writes and REST streaming).
 
   --db FILE            the SQLite database file (created when missing)
   --listen ADDR:PORT   where to listen (default 127.0.0.1:0; port 0 picks a free
@@ -43,7 +44,12 @@ with its query parameters, conditional writes and REST streaming).
                        FILE that others than its owner may read or write is
                        refused.
   --web DIR            also serve the web game's files in DIR at / (its page at
-                       http://ADDR:PORT/), whose scores then come here
+                       http://ADDR:PORT/, or https://), whose scores then come here
+  --tls-cert FILE      serve HTTPS (TLS 1.2 or later) instead of plain HTTP with
+  --tls-key FILE       this certificate (PEM: the server's own first, then any
+                       chain) and its private key (PEM, no passphrase). Both or
+                       neither; a key FILE that others than its owner may read
+                       or write is refused, as the secret file is.
   --quiet              no access log on standard error
   --help               this text
 
@@ -61,6 +67,8 @@ SIGHUP reads --secret-file again: a new secret there is used from then on, and
 every stream opened with the old one is sent auth_revoked and closed (anonymous
 streams go on). A file that would be refused at the start (readable by others,
 too short, missing) keeps the old secret and says why on standard error.
+SIGHUP also reads --tls-cert and --tls-key again, for the connections from then
+on; a pair that would be refused at the start keeps the old one, and says why.
 
 SIGINT or SIGTERM stops the server after the requests being worked on; other
 connections are dropped.
@@ -130,11 +138,26 @@ void read_secret_again(const std::string& file, std::string& in_use, kr::score_s
     std::fflush(stderr);
 }
 
+void read_tls_again(kr::tls_connections& tls) {
+    std::string error = tls.read_again();
+    if (error.empty()) {
+        std::fputs("kenal-rupiah-skor: SIGHUP: the TLS certificate and key were read again; new connections "
+                   "use them\n",
+                   stderr);
+    } else {
+        std::fprintf(stderr, "kenal-rupiah-skor: SIGHUP: the TLS certificate and key stay as they were: %s\n",
+                     error.c_str());
+    }
+    std::fflush(stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     kr::score_server::settings config;
     std::string secret_file;
+    std::string certificate_file;
+    std::string key_file;
     config.log = kr::score_server::access_log::on;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -168,6 +191,12 @@ int main(int argc, char** argv) {
                 return fail("--web needs the folder of the web game's files (with its index.html)");
             }
             config.web_dir = v;
+        } else if (arg == "--tls-cert" || arg == "--tls-key") {
+            const char* v = value();
+            if (v == nullptr || *v == '\0') {
+                return fail(std::string(arg) + " needs a file name");
+            }
+            (arg == "--tls-cert" ? certificate_file : key_file) = v;
         } else if (arg == "--secret-file") {
             const char* v = value();
             if (v == nullptr || *v == '\0') {
@@ -203,6 +232,19 @@ int main(int argc, char** argv) {
     }
     if (config.db_path.empty()) {
         return fail("--db FILE is required (see --help)");
+    }
+    if (certificate_file.empty() != key_file.empty()) {
+        return fail("--tls-cert and --tls-key go together: give both files, or neither for plain HTTP");
+    }
+    std::shared_ptr<kr::tls_connections> tls;
+    if (!certificate_file.empty()) {
+        std::string error;
+        tls = kr::tls_connections::read(certificate_file, key_file, error);
+        if (!tls) {
+            std::fprintf(stderr, "kenal-rupiah-skor: %s\n", error.c_str());
+            return 1;
+        }
+        config.connections = tls;
     }
 
     kr::database_secret secret;
@@ -245,7 +287,12 @@ int main(int argc, char** argv) {
 
     int received = 0;
     while (sigwait(&stop_signals, &received) == 0 && received == SIGHUP) {
-        read_secret_again(secret_file, secret.value, server);
+        if (!secret_file.empty() || !tls) {
+            read_secret_again(secret_file, secret.value, server);
+        }
+        if (tls) {
+            read_tls_again(*tls);
+        }
     }
     std::fprintf(stderr, "kenal-rupiah-skor: stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
     server.stop();

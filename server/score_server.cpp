@@ -5,6 +5,7 @@
 #include "server/access_rules.h"
 #include "server/answer_json.h"
 #include "server/games_today.h"
+#include "server/http_connection.h"
 #include "server/http_listener.h"
 #include "server/http_routes.h"
 #include "server/index_rules.h"
@@ -317,6 +318,7 @@ class score_routes : public http_routes {
   public:
     score_routes(tree_store& store, access_rules& access, const score_server::settings& config)
         : store_(store), access_(access), log_(config.log), web_dir_(config.web_dir),
+          scheme_(config.connections ? config.connections->scheme() : "http://"),
           keep_alive_(config.stream_keep_alive),
           streams_(
               store,
@@ -465,7 +467,7 @@ class score_routes : public http_routes {
             a.fields.emplace_back("Referrer-Policy", "no-referrer");
             return a;
         }
-        http_answer a = answer(200, page ? papan_page() : qr_svg("http://" + std::string(head.host) + "/"));
+        http_answer a = answer(200, page ? papan_page() : qr_svg(scheme_ + std::string(head.host) + "/"));
         a.fields[0].second = page ? "text/html; charset=utf-8" : "image/svg+xml";
         return a;
     }
@@ -548,6 +550,7 @@ class score_routes : public http_routes {
     access_rules& access_;
     score_server::access_log log_;
     std::filesystem::path web_dir_;
+    std::string scheme_;
     std::chrono::milliseconds keep_alive_;
     push_id_source push_ids_;
     games_today today_;
@@ -564,8 +567,8 @@ score_server::~score_server() {
 
 std::string score_server::base_address() const {
     bool v6 = config_.address.find(':') != std::string::npos;
-    return "http://" + (v6 ? "[" + config_.address + "]" : config_.address) + ":" + std::to_string(port_) +
-           "/";
+    return std::string(config_.connections ? config_.connections->scheme() : "http://") +
+           (v6 ? "[" + config_.address + "]" : config_.address) + ":" + std::to_string(port_) + "/";
 }
 
 bool score_server::start() {
@@ -605,6 +608,7 @@ bool score_server::start() {
     listen.request_timeout = config_.read_timeout;
     listen.keep_alive = config_.keep_alive;
     listen.stream_buffer_bytes = config_.stream_buffer_bytes;
+    listen.opener = config_.connections;
     http_ = http_listener::start(listen, *routes_, error_);
     if (!http_) {
         routes_.reset();

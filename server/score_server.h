@@ -9,6 +9,7 @@ namespace kr {
 
 class tree_store;
 class access_rules;
+class connection_opener;
 class http_listener;
 class http_routes;
 
@@ -69,6 +70,9 @@ class score_server {
         bool move_broken_db_aside = false;
         // A folder of the web game's files, served at / beside the API (web_files.h); empty: none.
         std::string web_dir = {};
+        // What serves each connection instead of plain HTTP: HTTPS with tls_connections (kenal-rupiah-skor
+        // links it, the game does not); nullptr: plain HTTP.
+        std::shared_ptr<connection_opener> connections = {};
     };
 
     explicit score_server(settings config);
@@ -88,7 +92,8 @@ class score_server {
 
     const std::string& error() const { return error_; }
     int port() const { return port_; }
-    // "http://ADDRESS:PORT/", the base address the game puts table names after.
+    // "http://ADDRESS:PORT/" ("https://" when the connections are HTTPS), the base address the game puts
+    // table names after.
     std::string base_address() const;
 
   private:

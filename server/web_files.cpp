@@ -98,7 +98,7 @@ std::optional<http_answer> file_answer(const std::filesystem::path& file, const 
 } // namespace
 
 std::string_view web_content_type(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> types{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 11> types{{
         {".html", "text/html; charset=utf-8"},
         {".js", "text/javascript; charset=utf-8"},
         {".wasm", "application/wasm"},
@@ -109,6 +109,7 @@ std::string_view web_content_type(std::string_view name) {
         {".ico", "image/x-icon"},
         {".webmanifest", "application/manifest+json"},
         {".txt", "text/plain; charset=utf-8"},
+        {".mp4", "video/mp4"},
     }};
     for (const auto& [ending, type] : types) {
         if (name.ends_with(ending)) {

@@ -12,7 +12,7 @@ import time
 
 
 class Chromium:
-    def __init__(self, width=1280, height=720):
+    def __init__(self, width=1280, height=720, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="kr-chromium-")
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
@@ -21,7 +21,7 @@ class Chromium:
             "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--user-data-dir=" + self.profile, "--remote-debugging-pipe",
-            "--window-size=%d,%d" % (width, height), "about:blank",
+            "--window-size=%d,%d" % (width, height), *extra_flags, "about:blank",
         ]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")

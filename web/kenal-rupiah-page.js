@@ -69,18 +69,35 @@
     return "";
   }
 
+  // Write-backs of /data to IndexedDB, numbered as they begin: `kept` is the last that ended well. One
+  // asked for while another runs begins when that one ends.
   let storage_refused = false;
   let syncing = false;
+  let again = false;
+  let begun = 0;
+  let kept = 0;
   const sync = () => {
-    if (!storage_refused && !syncing && Module.calledRun) {
-      syncing = true;
-      FS.syncfs(false, (error) => {
-        syncing = false;
-        if (error) {
-          console.log("storage: " + error);
-        }
-      });
+    if (storage_refused || !Module.calledRun) {
+      return;
     }
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    const number = ++begun;
+    FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) {
+        console.log("storage: " + error);
+      } else {
+        kept = Math.max(kept, number);
+      }
+      if (again) {
+        again = false;
+        sync();
+      }
+    });
   };
 
   const Module = (window.Module = {
@@ -120,6 +137,17 @@
         setTimeout(() => say(""), 5000);
       }
     },
+    // The game asks for a write-back now: the number of the one that will hold what /data holds now.
+    keepData: () => {
+      if (syncing) {
+        again = true;
+        return begun + 1;
+      }
+      sync();
+      return begun;
+    },
+    // Whether that write-back has reached IndexedDB (always when storage is refused: nothing is kept).
+    dataKept: (number) => storage_refused || kept >= number,
     onGameStopped: (why) => say(why === "" ? "Permainan selesai." : "Kenal Rupiah berhenti: " + why),
     onAbort: (why) => say("Kenal Rupiah berhenti karena kesalahan: " + why),
     setStatus: (text) => text && console.log(text),

@@ -34,4 +34,46 @@ async function served_game(skor_program, web_dir, flags = []) {
   return { address, browser, close };
 }
 
-module.exports = { served_game };
+// From the page's next document on, window.kr_frames collects [start, duration] in ms of each iteration of
+// the game's frame loop, timed by Emscripten's hooks around each of them.
+async function time_frame_loop(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.kr_frames = [];
+    window.Module = window.Module || {};
+    let start = 0;
+    Object.defineProperty(window, "Module", {
+      configurable: true,
+      set(m) {
+        m.preMainLoop = () => { start = performance.now(); };
+        m.postMainLoop = () => { window.kr_frames.push([start, performance.now() - start]); };
+        Object.defineProperty(window, "Module", { value: m, writable: true, configurable: true });
+      },
+    });
+  });
+}
+
+// Mean, 95th percentile and largest of some times in ms.
+const summary = (times) => {
+  const t = [...times].sort((a, b) => a - b);
+  const at = (q) => t[Math.min(t.length - 1, Math.floor(q * t.length))];
+  return "mean " + (t.reduce((a, b) => a + b, 0) / t.length).toFixed(2) + " ms, p95 " + at(0.95).toFixed(2) +
+    " ms, max " + t[t.length - 1].toFixed(2) + " ms";
+};
+
+// A new page of 1280x720 and its DevTools session, fetching everything anew (past the service worker too);
+// bytes as transferred (compressed).
+async function uncached_page(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.setBypassServiceWorker", { bypass: true });
+  const urls = new Map();
+  const transfers = new Map();
+  cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
+  cdp.on("Network.loadingFinished", (e) => transfers.set(urls.get(e.requestId) || e.requestId, e.encodedDataLength));
+  return { page, cdp, transfers };
+}
+
+module.exports = { served_game, summary, time_frame_loop, uncached_page };

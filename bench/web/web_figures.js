@@ -12,16 +12,9 @@
 // bench/web/side_by_side.sh runs it beside the desktop game's start-up.
 "use strict";
 
-const { served_game } = require("./served_game");
+const { served_game, summary, time_frame_loop, uncached_page } = require("./served_game");
 
 const [skor_program, web_dir, desktop_ms] = process.argv.slice(2);
-
-const summary = (times) => {
-  const t = [...times].sort((a, b) => a - b);
-  const at = (q) => t[Math.min(t.length - 1, Math.floor(q * t.length))];
-  return "mean " + (t.reduce((a, b) => a + b, 0) / t.length).toFixed(2) + " ms, p95 " + at(0.95).toFixed(2) +
-    " ms, max " + t[t.length - 1].toFixed(2) + " ms";
-};
 
 const first_frame = async (page) => {
   await page.waitForFunction(() => performance.getEntriesByName("kenal-rupiah-first-frame").length > 0,
@@ -102,35 +95,13 @@ async function play_every_scene(page) {
 async function main() {
   const { address, browser, close } = await served_game(skor_program, web_dir);
   try {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
-    const cdp = await page.createCDPSession();
-    await cdp.send("Network.enable");
-    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
-    await cdp.send("Network.setBypassServiceWorker", { bypass: true });
-    const urls = new Map();
-    const sizes = new Map();
-    cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
-    cdp.on("Network.loadingFinished", (e) => sizes.set(e.requestId, e.encodedDataLength));
-    // The frame loop's own iterations, timed by Emscripten's hooks around each of them.
-    await page.evaluateOnNewDocument(() => {
-      window.kr_frames = [];
-      window.Module = window.Module || {};
-      let start = 0;
-      Object.defineProperty(window, "Module", {
-        configurable: true,
-        set(m) {
-          m.preMainLoop = () => { start = performance.now(); };
-          m.postMainLoop = () => { window.kr_frames.push([start, performance.now() - start]); };
-          Object.defineProperty(window, "Module", { value: m, writable: true, configurable: true });
-        },
-      });
-    });
+    const { page, cdp, transfers } = await uncached_page(browser);
+    await time_frame_loop(page);
     await page.goto(address, { waitUntil: "load" });
     const firsts = [await first_frame(page)];
     let total = 0;
-    for (const [id, bytes] of sizes) {
-      const name = (urls.get(id) || id).replace(address, "/");
+    for (const [url, bytes] of transfers) {
+      const name = url.replace(address, "/");
       total += bytes;
       console.log("download " + name + ": " + bytes + " bytes");
     }

@@ -6,9 +6,11 @@
 
 namespace kr {
 
-bool video_backend::ready_to_open() const {
+bool video_backend::ready_to_open(const std::filesystem::path& /*file*/) const {
     return mode_ == decode_thread::caller || video_clip::decoder_loaded();
 }
+
+void video_backend::stop_waiting(const std::filesystem::path& /*file*/) const {}
 
 std::unique_ptr<video_playback> video_backend::open(const std::filesystem::path& file, audio_output* audio,
                                                     float volume, std::string& error) const {

@@ -19,7 +19,8 @@ void video_player::start() {
 
 void video_player::open_when_ready() {
     const services& s = runtime().services();
-    if (s.video != nullptr && !s.video->ready_to_open()) {
+    if (s.video != nullptr && s.assets != nullptr &&
+        !s.video->ready_to_open(s.assets->file("video/" + clip))) {
         return;
     }
     opened_ = true;
@@ -55,6 +56,10 @@ void video_player::update() {
 }
 
 void video_player::on_disable() {
+    const services& s = runtime().services();
+    if (!opened_ && s.video != nullptr && s.assets != nullptr) {
+        s.video->stop_waiting(s.assets->file("video/" + clip));
+    }
     pause();
 }
 

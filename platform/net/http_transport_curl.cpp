@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -19,6 +20,15 @@ namespace {
 
 // Redirects a stream follows; the answer after the last must be the stream itself.
 constexpr long max_stream_redirects = 3;
+
+// A file of certificates (PEM) that https servers are checked against in place of the system's: a
+// classroom server's own certificate, which no public authority signed. Verification stays on either way.
+constexpr const char* ca_file_variable = "KENAL_RUPIAH_CA_FILE";
+
+std::string ca_file_from_environment() {
+    const char* file = std::getenv(ca_file_variable);
+    return file == nullptr ? std::string() : std::string(file);
+}
 
 bool is_https(std::string_view url) {
     constexpr std::string_view scheme = "https:";
@@ -61,7 +71,8 @@ struct transfer {
 // The worker thread owns the curl multi handle and every transfer until it has finished; the main thread
 // only touches the two queues, under the mutex.
 struct curl_worker final : http_client::worker {
-    explicit curl_worker(std::size_t max_response) : max_response_bytes(max_response) {
+    explicit curl_worker(std::size_t max_response)
+        : max_response_bytes(max_response), ca_file(ca_file_from_environment()) {
         init_curl_once();
         multi = curl_multi_init();
         thread = std::thread([this] { run(); });
@@ -234,6 +245,9 @@ struct curl_worker final : http_client::worker {
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!ca_file.empty()) {
+            curl_easy_setopt(e, CURLOPT_CAINFO, ca_file.c_str());
+        }
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &curl_worker::on_data);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
@@ -334,6 +348,8 @@ struct curl_worker final : http_client::worker {
     }
 
     std::size_t max_response_bytes = 0;
+    // KENAL_RUPIAH_CA_FILE as it was when the worker started; "": the system's certificates.
+    const std::string ca_file;
     CURLM* multi = nullptr;
     std::thread thread;
     // Worker thread only.

@@ -1,10 +1,13 @@
 // The classroom: answers recorded while the classroom server is down, also by a game closed before it
 // came up, reach the real kenal-rupiah-skor over real HTTP once it starts, each exactly once; a child's
 // "Hapus data" removes from it what this game sent of theirs, also when it came while the server was
-// down or while their answers were on their way.
+// down or while their answers were on their way. The desktop's sender on its thread and the browser's
+// from the frames alike.
 #include "platform/json/json_value.h"
+#include "platform/net/http_client.h"
 #include "platform/progress/answer_log.h"
 #include "platform/progress/answer_sender.h"
+#include "platform/progress/frame_answer_sender.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
 #include "tests/support/eventually.h"
@@ -21,9 +24,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kr {
@@ -57,23 +61,69 @@ answer_entry answer(const std::string& player, int n) {
     return e;
 }
 
-// A log that keeps an outbox, and its sender to `base`, quick to try again while the server is away.
+enum class sending { on_a_thread, from_frames };
+
+void PrintTo(sending how, std::ostream* out) {
+    *out << (how == sending::on_a_thread ? "on_a_thread" : "from_frames");
+}
+
+// A log that keeps an outbox, and its sender to `base`, quick to try again while the server is away: the
+// desktop's on a thread of its own, or the browser's, which goes on only in step() and only while
+// `may_send` says so.
 struct game_side {
     answer_log log;
-    answer_sender sender;
-    game_side(const std::filesystem::path& folder, const std::string& base)
-        : log(folder),
-          sender(log, base,
-                 answer_sender::options{16, std::chrono::milliseconds(20), std::chrono::milliseconds(200),
-                                        std::chrono::seconds(20)}) {
-        log.keep_outbox([this] { sender.wake(); });
+    http_client http;
+    bool may_send = true;
+    int asked = 0;
+    std::optional<answer_sender> thread_sender;
+    std::optional<frame_answer_sender> frame_sender;
+
+    game_side(const std::filesystem::path& folder, const std::string& base, sending how) : log(folder) {
+        const answer_rounds::options quick{16, std::chrono::milliseconds(20), std::chrono::milliseconds(200),
+                                           std::chrono::seconds(20)};
+        if (how == sending::on_a_thread) {
+            thread_sender.emplace(log, base, quick);
+            log.keep_outbox([this] { thread_sender->wake(); });
+        } else {
+            frame_sender.emplace(
+                log, base, http,
+                [this] {
+                    ++asked;
+                    return may_send;
+                },
+                quick);
+            log.keep_outbox([this] { frame_sender->wake(); });
+        }
     }
     ~game_side() { log.keep_outbox({}); }
+
+    // What a frame does for the browser's sender.
+    void step() {
+        if (frame_sender) {
+            http.poll();
+            frame_sender->poll();
+        }
+    }
+    // Steps until the outbox is empty; false when it is not after a minute.
+    bool all_sent() {
+        return testing::eventually(
+            [this] {
+                step();
+                return log.unsent(1).empty();
+            },
+            std::chrono::minutes(1), std::chrono::milliseconds(5));
+    }
+    std::uint64_t sent() const { return thread_sender ? thread_sender->sent() : frame_sender->sent(); }
+    std::uint64_t removed() const {
+        return thread_sender ? thread_sender->removed() : frame_sender->removed();
+    }
 };
+
+class kelas : public ::testing::TestWithParam<sending> {};
 
 const std::vector<std::string> names = {"Budi", "M. Rizky/50%", "Ñoño 😀 [kelas #2]"};
 
-TEST(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_it_starts) {
+TEST_P(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_it_starts) {
     const testing::temp_folder folder;
     const int port = free_port();
     ASSERT_GT(port, 0);
@@ -81,16 +131,17 @@ TEST(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_i
 
     // A first game records while nothing listens, and closes.
     {
-        game_side first(folder.path(), base);
+        game_side first(folder.path(), base, GetParam());
         for (int n = 0; n < 30; ++n) {
             first.log.record(answer(names[n % names.size()], n));
         }
         first.log.flush();
+        first.step();
         EXPECT_EQ(first.log.unsent(1000).size(), 30u);
-        EXPECT_EQ(first.sender.sent(), 0u);
+        EXPECT_EQ(first.sent(), 0u);
     }
     // The next one finds them waiting, records more, and the server comes up.
-    game_side second(folder.path(), base);
+    game_side second(folder.path(), base, GetParam());
     for (int n = 30; n < 100; ++n) {
         second.log.record(answer(names[n % names.size()], n));
     }
@@ -107,11 +158,8 @@ TEST(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_i
                                     secret_file.string()},
                                    folder.path() / "err.txt");
     ASSERT_EQ(server.port(), port);
-    for (int i = 0; i < 3000 && !second.log.unsent(1).empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(second.log.unsent(1).empty()) << server.errors();
-    EXPECT_EQ(second.sender.sent(), 100u);
+    ASSERT_TRUE(second.all_sent()) << server.errors();
+    EXPECT_EQ(second.sent(), 100u);
 
     std::string secret;
     std::getline(std::ifstream(secret_file), secret);
@@ -145,7 +193,7 @@ TEST(kelas, answers_recorded_while_the_server_is_down_arrive_exactly_once_when_i
 
 // Answers the server refuses (a name too long for its rules) are taken out one by one and hold up none of
 // the others: those arrive, once each.
-TEST(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
+TEST_P(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
     const testing::temp_folder folder;
     const std::filesystem::path secret_file = folder.path() / "rahasia";
     testing::server_process server(
@@ -153,17 +201,14 @@ TEST(kelas, answers_the_server_refuses_do_not_hold_up_the_others) {
         folder.path() / "err.txt");
     const int port = server.port();
     ASSERT_GT(port, 0);
-    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/");
+    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/", GetParam());
     const std::string too_long(200, 'a');
     for (int n = 0; n < 6; ++n) {
         game.log.record(answer(n % 2 == 0 ? too_long : "Ani", n));
     }
     game.log.flush();
-    for (int i = 0; i < 3000 && !game.log.unsent(1).empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(game.log.unsent(1).empty());
-    EXPECT_EQ(game.sender.sent(), 3u);
+    ASSERT_TRUE(game.all_sent());
+    EXPECT_EQ(game.sent(), 3u);
     EXPECT_EQ(game.log.answers(too_long).size(), 3u);
 
     std::string secret;
@@ -212,7 +257,7 @@ std::set<std::string> keys_of(const std::vector<outbox_answer>& answers) {
     return keys;
 }
 
-TEST(kelas, a_child_erased_while_the_server_is_down_leaves_it_when_it_is_back_and_nothing_goes_again) {
+TEST_P(kelas, a_child_erased_while_the_server_is_down_leaves_it_when_it_is_back_and_nothing_goes_again) {
     const testing::temp_folder folder;
     const int port = free_port();
     ASSERT_GT(port, 0);
@@ -223,13 +268,13 @@ TEST(kelas, a_child_erased_while_the_server_is_down_leaves_it_when_it_is_back_an
     {
         auto server = start_server(folder.path(), port);
         ASSERT_EQ(server->port(), port);
-        game_side game(folder.path(), base);
+        game_side game(folder.path(), base, GetParam());
         for (int n = 0; n < 8; ++n) {
             game.log.record(answer(n % 2 == 0 ? erased : classmate, n));
         }
         game.log.flush();
         const std::set<std::string> all = keys_of(game.log.unsent(100));
-        ASSERT_TRUE(testing::eventually([&] { return game.log.unsent(1).empty(); })) << server->errors();
+        ASSERT_TRUE(game.all_sent()) << server->errors();
         const auto held = held_ids(folder.path(), port);
         ASSERT_EQ(held.size(), 2u);
         classmates_ids = held.at(classroom_key(classmate));
@@ -241,18 +286,21 @@ TEST(kelas, a_child_erased_while_the_server_is_down_leaves_it_when_it_is_back_an
         EXPECT_EQ(game.log.removals(100).size(), 4u);
     }
     // The game is closed and opened again, and only then is the server back.
-    game_side reopened(folder.path(), base);
+    game_side reopened(folder.path(), base, GetParam());
     EXPECT_EQ(reopened.log.removals(100).size(), 4u);
     auto server = start_server(folder.path(), port);
     ASSERT_EQ(server->port(), port);
     // The sender counts them after it has taken them out of kemajuan.db.
-    ASSERT_TRUE(testing::eventually([&] { return reopened.sender.removed() == 4; })) << server->errors();
+    ASSERT_TRUE(testing::eventually([&] {
+        reopened.step();
+        return reopened.removed() == 4;
+    })) << server->errors();
     EXPECT_TRUE(reopened.log.removals(1).empty());
     const auto held = held_ids(folder.path(), port);
     EXPECT_EQ(held.size(), 1u);
     EXPECT_FALSE(held.contains(classroom_key(erased)));
     EXPECT_EQ(held.at(classroom_key(classmate)), classmates_ids);
-    EXPECT_EQ(reopened.sender.sent(), 0u);
+    EXPECT_EQ(reopened.sent(), 0u);
     EXPECT_TRUE(reopened.log.unsent(1).empty());
 }
 
@@ -279,16 +327,19 @@ bool request_waiting(int port) {
 
 // "Hapus data" pressed while the server holds back its reply to a batch of that child's answers: the
 // batch is stored, and then removed again; the classmate's answers stay.
-TEST(kelas, a_child_erased_while_their_answers_are_on_their_way_leaves_nothing_on_the_server) {
+TEST_P(kelas, a_child_erased_while_their_answers_are_on_their_way_leaves_nothing_on_the_server) {
     const testing::temp_folder folder;
     const int port = free_port();
     ASSERT_GT(port, 0);
     auto server = start_server(folder.path(), port);
     ASSERT_EQ(server->port(), port);
-    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/");
+    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/", GetParam());
     game.log.record(answer("Ani", 0));
     game.log.record(answer("Ani", 1));
-    ASSERT_TRUE(testing::eventually([&] { return game.sender.sent() == 2; })) << server->errors();
+    ASSERT_TRUE(testing::eventually([&] {
+        game.step();
+        return game.sent() == 2;
+    })) << server->errors();
 
     server->signal(SIGSTOP);
     ASSERT_TRUE(testing::eventually([&] { return server->stopped(); }));
@@ -296,20 +347,57 @@ TEST(kelas, a_child_erased_while_their_answers_are_on_their_way_leaves_nothing_o
         game.log.record(answer("Budi", n));
     }
     game.log.flush();
-    const bool held_back = testing::eventually([port] { return request_waiting(port); });
+    const bool held_back = testing::eventually([&] {
+        game.step();
+        return request_waiting(port);
+    });
     game.log.erase_player("Budi");
     server->signal(SIGCONT);
     ASSERT_TRUE(held_back);
     // The held batch is answered (or, its reply lost past the request's limit, it counts as failed), and
     // then its ids go as removals, which the sender counts once the server has answered them.
-    ASSERT_TRUE(testing::eventually([&] { return game.sender.removed() > 0 && game.log.removals(1).empty(); },
-                                    std::chrono::seconds(60)))
+    ASSERT_TRUE(testing::eventually(
+        [&] {
+            game.step();
+            return game.removed() > 0 && game.log.removals(1).empty();
+        },
+        std::chrono::seconds(60)))
         << server->errors();
     const auto held = held_ids(folder.path(), port);
     EXPECT_FALSE(held.contains("Budi"));
     EXPECT_EQ(held.at("Ani").size(), 2u);
     EXPECT_TRUE(game.log.unsent(1).empty());
 }
+
+// The browser's sender starts no request while the page says no (offline, or the answers not yet kept in
+// IndexedDB), and sends what waited once it says yes.
+TEST(frame_answer_sender, starts_no_round_while_the_page_says_no_and_sends_what_waited_once_it_says_yes) {
+    const testing::temp_folder folder;
+    const int port = free_port();
+    ASSERT_GT(port, 0);
+    auto server = start_server(folder.path(), port);
+    ASSERT_EQ(server->port(), port);
+    game_side game(folder.path(), "http://127.0.0.1:" + std::to_string(port) + "/", sending::from_frames);
+    game.may_send = false;
+    for (int n = 0; n < 5; ++n) {
+        game.log.record(answer("Ani", n));
+    }
+    game.log.flush();
+    game.step();
+    game.step();
+    EXPECT_GE(game.asked, 2);
+    EXPECT_EQ(game.http.pending(), 0u);
+    EXPECT_EQ(game.log.unsent(1000).size(), 5u);
+
+    game.may_send = true;
+    ASSERT_TRUE(game.all_sent()) << server->errors();
+    EXPECT_EQ(game.sent(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(senders, kelas, ::testing::Values(sending::on_a_thread, sending::from_frames),
+                         [](const ::testing::TestParamInfo<sending>& p) {
+                             return ::testing::PrintToString(p.param);
+                         });
 
 } // namespace
 } // namespace kr

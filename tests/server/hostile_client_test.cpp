@@ -28,6 +28,10 @@ using testing::server_process;
 #if defined(__SANITIZE_THREAD__)
 // The thread sanitizer's shadow memory and race history make the server several times its own size.
 constexpr long memory_bound_kib = 4 * 64 * 1024;
+#elif defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's instrumented code and guarded globals, for plain and TLS connections both, make
+// the program about 80 MiB before its first client; what hostile clients add stays the same.
+constexpr long memory_bound_kib = 2 * 64 * 1024;
 #else
 constexpr long memory_bound_kib = 64 * 1024;
 #endif

@@ -115,14 +115,18 @@ raw_answer send_raw(int port, const std::string& request) {
 }
 
 std::vector<raw_answer> send_pipelined(int port, const std::string& requests) {
-    std::vector<raw_answer> answers;
     int fd = connect_local(port);
     if (fd < 0) {
-        return answers;
+        return {};
     }
     send_all(fd, requests);
     std::string text = receive(fd, [](const std::string&) { return false; });
     ::close(fd);
+    return split_answers(text);
+}
+
+std::vector<raw_answer> split_answers(const std::string& text) {
+    std::vector<raw_answer> answers;
     std::string_view rest = text;
     raw_answer answer;
     for (std::size_t used = 0; (used = take_answer(rest, true, answer)) != std::string::npos;

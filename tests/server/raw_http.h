@@ -21,6 +21,9 @@ raw_answer send_raw(int port, const std::string& request);
 // the whole answers that came, in order.
 std::vector<raw_answer> send_pipelined(int port, const std::string& requests);
 
+// The whole answers in text, in order: what a connection that has been closed brought.
+std::vector<raw_answer> split_answers(const std::string& text);
+
 // A request with "Connection: close" and, when body is given, its Content-Length.
 raw_answer http(int port, const std::string& method, const std::string& target, const std::string& body = "");
 

@@ -80,7 +80,7 @@ std::string server_process::first_line(std::chrono::milliseconds limit) {
 int server_process::port() {
     std::smatch m;
     std::string line = first_line();
-    static const std::regex listening(R"(^listening on http://127\.0\.0\.1:([0-9]+)/$)");
+    static const std::regex listening(R"(^listening on https?://127\.0\.0\.1:([0-9]+)/$)");
     if (!std::regex_match(line, m, listening)) {
         ADD_FAILURE() << "first line: \"" << line << "\"; standard error: " << errors();
         return 0;

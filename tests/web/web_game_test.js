@@ -1,24 +1,29 @@
 // The web game end to end in headless Chromium: the real kenal-rupiah-skor serves the web build and its
 // scores; the test plays a quiz to its final screen through the page's driver, saves a score under a name,
-// finds it in the server's table, sees the video scene say it cannot play, reloads and finds the settings
+// finds it in the server's table, plays the learning video (its picture and time move on, the seek bar
+// moves it, the page's video element goes with the scene; a missing or broken video is said so), shows the
+// currency list's signs of every script, reloads and finds the settings
 // and the name kept, and takes screenshots at 1280x720 and at a phone's 915x412 (device pixel ratio 2.6).
 // On a phone held upright (412x915) it sees the turn-sideways picture hold the game and turning it let the
 // game go on, types a name through the on-screen keyboard's text box, and finally goes offline, reloads
 // the game from its service worker and plays a quiz question.
 // The quiz question's speaker button speaks: the voice gets the question's words and the page's audio output
 // takes sound of them, not silence.
+// Every answer the page records reaches the server under /kemajuan/<name>/, each exactly once: those of the
+// quizzes played online, and those answered offline once a reload brings the network back.
 //
 //   node tests/web/web_game_test.js SKOR_PROGRAM WEB_DIR OUT_DIR
 //
 // puppeteer-core comes from NODE_PATH (scripts/setup web installs it outside the clone).
 "use strict";
 
+const { execFileSync } = require("child_process");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
 const web = require("./web_page");
-const { check, console_lines, open_game, command, value, text, animation_frames } = web;
+const { fail, check, console_lines, open_game, command, value, text, animation_frames } = web;
 
 const [skor_program, web_dir, out_dir] = process.argv.slice(2);
 const panel = "Canvas/hasil_akhir/panel_skor";
@@ -35,6 +40,69 @@ function get(url) {
       answer.on("end", () => resolve({ status: answer.statusCode, headers: answer.headers, body }));
     }).on("error", reject);
   });
+}
+
+// A player's name as the classroom server's key: "%" . $ # [ ] "/" as %25 %2E %24 %23 %5B %5D %2F.
+const classroom_key = (name) =>
+  name.replace(/[%.$#[\]\/]/g, (c) => "%" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
+
+// Every answer of the page's kemajuan.db (its files in the page's /data, read by Python's sqlite3 from a
+// copy), as "<player's key> <time>;<game>;<level>;<right>;<millis>", sorted.
+async function recorded_answers(page, work) {
+  const files = await page.evaluate(() => {
+    const found = {};
+    for (const name of FS.readdir("/data").filter((n) => n.startsWith("kemajuan.db"))) {
+      const bytes = FS.readFile("/data/" + name);
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      found[name] = btoa(text);
+    }
+    return found;
+  });
+  const copy = fs.mkdtempSync(path.join(work, "kemajuan-"));
+  for (const [name, bytes] of Object.entries(files)) {
+    fs.writeFileSync(path.join(copy, name), Buffer.from(bytes, "base64"));
+  }
+  const rows = JSON.parse(execFileSync("python3", ["-c", `
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+print(json.dumps(db.execute("SELECT player, time, game, level, right, millis FROM answers").fetchall()))
+`, path.join(copy, "kemajuan.db")], { encoding: "utf8" }));
+  fs.rmSync(copy, { recursive: true, force: true });
+  return rows.map(([player, ...fields]) => classroom_key(player) + " " + fields.join(";")).sort();
+}
+
+// The answers the server holds, in the same form: one line per id.
+async function answers_on_server(address, secret) {
+  const all = await get(address + "kemajuan.json?auth=" + encodeURIComponent(secret));
+  check(all.status === 200, "reading /kemajuan: HTTP " + all.status + " " + all.body);
+  const lines = [];
+  for (const [key, answers] of Object.entries(JSON.parse(all.body) || {})) {
+    for (const text of Object.values(answers)) {
+      lines.push(key + " " + text.split(";").slice(0, 5).join(";"));
+    }
+  }
+  return lines.sort();
+}
+
+// The page's frames go on until the server holds exactly the answers the page recorded (a minute at most).
+async function answers_arrive(page, address, secret, work, what) {
+  const recorded = await recorded_answers(page, work);
+  check(recorded.length > 0, what + ": the page recorded no answers");
+  let held = [];
+  for (let tries = 0; tries < 600; ++tries) {
+    held = await answers_on_server(address, secret);
+    if (held.length >= recorded.length) {
+      break;
+    }
+    await command(page, "frames 2");
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  check(JSON.stringify(held) === JSON.stringify(recorded), what + ": the server holds " + JSON.stringify(held) +
+    " of the recorded " + JSON.stringify(recorded));
+  process.stderr.write(what + ": " + held.length + " answers on the server, each once\n");
 }
 
 // A quiz with one right answer (5 points) and then five lives lost: the final screen. The first visit shows
@@ -73,6 +141,98 @@ async function open_phone(browser, url, width, height) {
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
   return page;
+}
+
+// Steps the game one frame at each of the page's animation frames (once the driver runs the game, its
+// frames come from commands) until `holds` (an async check made from here) does; fails with `what` when
+// it has not after `frames` of them.
+async function over_frames(page, what, holds, frames = 1800) {
+  for (let n = 0; n < frames; ++n) {
+    if (await holds()) {
+      return;
+    }
+    await command(page, "frames 1");
+    await animation_frames(page, 1);
+  }
+  fail(what);
+}
+
+const video_elements = () => document.querySelectorAll("video").length;
+
+// The learning video through the browser's own video element, on the page's own frames: its picture
+// changes and its frame grows; a tap at three quarters of the seek bar (a real pointer on the canvas) moves
+// it there; leaving the scene takes the element out of the page.
+async function video_plays(page, size) {
+  const player = "Canvas/layar/video video_player ";
+  const frame = () => value(page, "get " + player + "frame");
+  await command(page, "load video");
+  await over_frames(page, "the video does not start", async () => (await frame()) > 5);
+  check((await value(page, "active Canvas/layar/pesan_video")) === false, "the video scene says it cannot play");
+  check((await page.evaluate(video_elements)) === 1, "the page holds no video element");
+  const scale = await page.evaluate(() => devicePixelRatio);
+  const rect = (await value(page, "where Canvas/layar/video")).rect.map((v) => v / scale);
+  const shot = () => page.screenshot({ clip: { x: rect[0], y: rect[1], width: rect[2], height: rect[3] } });
+  const before = await shot();
+  const at = await frame();
+  await over_frames(page, "the video's frame stays at " + at, async () => (await frame()) >= at + 25);
+  check(!before.equals(await shot()), "the video's picture stays the same while its frame moves on");
+  await screenshot(page, size + "-video");
+
+  const count = await value(page, "get " + player + "frame_count");
+  const bar = (await value(page, "where Canvas/kontrol/seek")).rect.map((v) => v / scale);
+  await page.mouse.click(bar[0] + bar[2] * 0.75, bar[1] + bar[3] / 2);
+  await over_frames(page, "the seek bar does not move the video", async () => (await frame()) > count * 0.6);
+  const [time, length] = await page.evaluate(() => [document.querySelector("video").currentTime,
+    document.querySelector("video").duration]);
+  check(time > 0.6 * length, "the video element stands at " + time + " s of " + length + " after the seek");
+  const sought = await frame();
+  await over_frames(page, "the video stops after the seek", async () => (await frame()) > sought + 10);
+  await screenshot(page, size + "-video-geser");
+
+  await command(page, "load main");
+  await over_frames(page, "the video element outlives its scene", async () =>
+    (await page.evaluate(video_elements)) === 0);
+}
+
+// A video the server does not have, and one it has but broken (the page's own HTML under the video's
+// name): the scene says so in its own words, the log says why, and no element is left behind.
+async function video_unplayable(browser, address) {
+  const page = await open_game(browser, address, 1280, 720, 1);
+  let stand_in = "";
+  await page.setRequestInterception(true);
+  page.on("request", (r) =>
+    r.url().endsWith("/kenal_rupiah.mp4") ? r.continue({ url: address + stand_in }) : r.continue());
+  const cases = [
+    ["tidak_ada.mp4", "the server has no kenal_rupiah.mp4 (HTTP 404)"],
+    ["index.html", "the browser cannot play kenal_rupiah.mp4"],
+  ];
+  for (const [file, why] of cases) {
+    stand_in = file;
+    await command(page, "load video");
+    await over_frames(page, "the video scene does not say " + file + " cannot play", async () =>
+      (await value(page, "active Canvas/layar/pesan_video")) === true);
+    check((await page.evaluate(video_elements)) === 0, "a video element stays for " + file);
+    check(console_lines.some((l) => l.includes("cannot play \"kenal_rupiah.mp4\": " + why)),
+      "the game's log does not say: " + why);
+  }
+  await screenshot(page, "1280x720-video-tidak-bisa");
+  await page.close();
+}
+
+// The currency list draws every script's sign: the page has the faces of the Bengali, Thai and Khmer ones
+// (৳ ฿ ៛), which searches for "h" (৳ ៛) and "ba" (৳ ฿) show among the others.
+async function currency_signs(page, size) {
+  const missing = await page.evaluate(() =>
+    ["Bengali", "Thai", "Khmer"].flatMap((script) => ["Regular", "Bold"].map((weight) =>
+      "/assets/fonts/NotoSans" + script + "UI-" + weight + ".ttf")).filter((f) => !Module.FS.analyzePath(f).exists));
+  check(missing.length === 0, "the page has no " + missing.join(", "));
+  await command(page, "load mata_uang");
+  for (const search of ["h", "ba"]) {
+    await command(page, "tap Canvas/pencarian/tombol_reset");
+    await command(page, "type Canvas/pencarian/kolom " + search);
+    await command(page, "frames 2");
+    await screenshot(page, size + "-mata-uang-" + search);
+  }
 }
 
 const turn_picture_shown = () => {
@@ -131,8 +291,9 @@ async function name_field_keyboard(browser, address) {
 }
 
 // Once opened, the game starts with no network from what its service worker keeps, plays a quiz question,
-// and a score it saves fails with the message for no network.
-async function offline_start(browser, address) {
+// and a score it saves fails with the message for no network. What it answered waits, kept in IndexedDB,
+// and reaches the server once a reload brings the network back.
+async function offline_start(browser, address, secret, work) {
   const page = await open_game(browser, address, 1280, 720, 1);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.setOfflineMode(true);
@@ -161,7 +322,19 @@ async function offline_start(browser, address) {
   const said = await text(page, simpan + "/notifikasi");
   check(said.startsWith("Gagal menyimpan skor"), "offline, saving a score says " + JSON.stringify(said));
   await screenshot(page, "1280x720-luring-simpan");
+  // A write-back the game asks for counts as kept only once IndexedDB has it, never at once.
+  const [write_back, kept_at_once] = await page.evaluate(() => {
+    const n = Module.keepData();
+    return [n, Module.dataKept(n)];
+  });
+  check(!kept_at_once, "a write-back counts as kept before IndexedDB has it");
+  await page.waitForFunction((n) => Module.dataKept(n), { timeout: 10000 }, write_back);
+  check((await answers_on_server(address, secret)).length < (await recorded_answers(page, work)).length,
+    "offline, the server holds every answer already");
   await page.setOfflineMode(false);
+  await page.reload({ waitUntil: "load" });
+  await page.waitForFunction(() => window.kenalRupiah && window.kenalRupiah.ready(), { timeout: 60000 });
+  await answers_arrive(page, address, secret, work, "answered offline, after a reload online");
   await page.close();
 }
 
@@ -246,6 +419,7 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "kenal-rupiah-web-"));
   const db = path.join(work, "kelas.db");
   const { server, address } = await start_server(db);
+  const secret = fs.readFileSync(db + ".secret", "utf8").split("\n")[0].trim();
   const browser = await web.launch_browser(path.join(work, "chromium"));
   try {
     const page_file = await get(address);
@@ -266,12 +440,10 @@ async function main() {
       "the score was not saved: " + (await text(page, simpan + "/notifikasi")));
     const record = await get(address + "skor_kuis/Budi.json");
     check(record.body === '{"userName":"Budi","userScore":5}', "the server holds " + record.body);
+    await answers_arrive(page, address, secret, work, "the quiz played online");
     await screenshot(page, "1280x720-kuis-tersimpan");
-    // No video decoder in the browser yet: the scene says so plainly.
-    await command(page, "load video");
-    await command(page, "wait 1");
-    check((await value(page, "active Canvas/layar/pesan_video")) === true, "the video scene says nothing");
-    await screenshot(page, "1280x720-video");
+    await video_plays(page, "1280x720");
+    await currency_signs(page, "1280x720");
     const settings = await value(page, "settings");
     // Written back to IndexedDB within a second of the change.
     await new Promise((r) => setTimeout(r, 1500));
@@ -291,11 +463,14 @@ async function main() {
     await screenshot(page, "915x412-main");
     await finish_quiz(page);
     await screenshot(page, "915x412-kuis-akhir");
+    await video_plays(page, "915x412");
+    await currency_signs(page, "915x412");
     await page.close();
+    await video_unplayable(browser, address);
 
     await phone_held_upright(browser, address);
     await name_field_keyboard(browser, address);
-    await offline_start(browser, address);
+    await offline_start(browser, address, secret, work);
     await new_build_next_visit(browser, work);
     process.stdout.write("web game test: ok\n");
   } finally {

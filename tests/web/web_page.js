@@ -17,9 +17,11 @@ function check(condition, message) {
   }
 }
 
-// Starts the server on a free port; resolves with its address once it says where it listens.
+// Starts the server on a free port, its database secret made in the file `db`.secret; resolves with its
+// address once it says where it listens.
 function start_server(skor_program, db, web_dir) {
-  const server = spawn(skor_program, ["--db", db, "--listen", "127.0.0.1:0", "--web", web_dir, "--quiet"], {
+  const server = spawn(skor_program, ["--db", db, "--listen", "127.0.0.1:0", "--web", web_dir, "--quiet",
+    "--secret-file", db + ".secret"], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   return new Promise((resolve, reject) => {
