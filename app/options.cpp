@@ -37,7 +37,7 @@ const char* usage_text() {
            "  --scene NAME            the first scene (default opening)\n"
            "  --catalogue             print every component type: its header, fields and operations\n"
            "  --cetak-uang FILE.pdf   write A4 sheets of play money to print, cut out and show the camera\n"
-           "  --camera DEV|FILE|none  the camera (default: the first found); a video file stands in for one\n"
+           "  --camera DEV|FILE|none  the camera (default: the first found); an MJPG AVI stands in for one\n"
            "  --help                  this text\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include "games/shopping/ar_blanja.h"
 #include "games/shopping/ar_blanja_lanjut.h"
+#include "games/shopping/cetak_uang_mainan.h"
 #include "games/shopping/gambar_barang.h"
 #include "games/shopping/pengenal_uang.h"
 #include "games/shopping/tombol_uang_ar.h"
@@ -56,6 +57,12 @@ void register_shopping(registry& types) {
         .field("suara", &pengenal_uang::suara)
         .field("pesan_kamera", &pengenal_uang::pesan_kamera)
         .op("sodorkan", &pengenal_uang::sodorkan);
+
+    types.add<cetak_uang_mainan>("cetak_uang_mainan")
+        .field("pesan", &cetak_uang_mainan::pesan)
+        .field("tombol_buka", &cetak_uang_mainan::tombol_buka)
+        .field("berkas", &cetak_uang_mainan::berkas)
+        .op("buka", &cetak_uang_mainan::buka);
 
     types.add<gambar_barang>("gambar_barang").field("nama", &gambar_barang::nama);
 }

@@ -1,18 +1,20 @@
 // The camera module: frames from a V4L2 device or a video file read on one thread, the newest of them
 // recognised on another, the pictures to show made mirrored with the banknotes just seen outlined.
+#include "platform/camera/avi_source.h"
 #include "platform/camera/banknote_camera.h"
 #include "platform/camera/feature_recognizer.h"
+#include "platform/camera/jpeg_picture.h"
 #include "platform/camera/presentation_tracker.h"
+#include "platform/camera/v4l2_source.h"
 #include "platform/device/log.h"
 
 #include <opencv2/core/utils/logger.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -39,8 +41,8 @@ void learn_photos(feature_recognizer& recognizer, const std::filesystem::path& f
             if (photo.path().extension() != ".jpg") {
                 continue;
             }
-            cv::Mat picture = cv::imread(photo.path().string(), cv::IMREAD_GRAYSCALE);
-            if (!picture.empty() && picture.cols > 640) {
+            cv::Mat picture;
+            if (read_jpeg_file(photo.path(), true, picture) && picture.cols > 640) {
                 cv::resize(picture, picture, {640, picture.rows * 640 / picture.cols}, 0, 0, cv::INTER_AREA);
             }
             if (picture.empty() || !recognizer.add_reference(value, picture)) {
@@ -85,16 +87,24 @@ class opencv_camera final : public banknote_camera {
     }
 
   private:
-    bool open(cv::VideoCapture& capture) {
-        if (!source_.empty()) {
-            return capture.open(source_, names_camera_device(source_) ? cv::CAP_V4L2 : cv::CAP_FFMPEG);
+    // The device or file named, or the first device that opens; null with a reason.
+    std::unique_ptr<frame_source> open(std::string& error) const {
+        if (!names_camera_device(source_)) {
+            auto file = std::make_unique<avi_source>();
+            return file->open(source_, error) ? std::move(file) : nullptr;
         }
-        for (int n = 0; n < 10; ++n) {
-            if (capture.open(n, cv::CAP_V4L2)) {
-                return true;
+        // Of the first device found, why the first that is there could not be opened.
+        for (int n = 0; n < (source_.empty() ? 10 : 1); ++n) {
+            auto device = std::make_unique<v4l2_source>();
+            std::string why;
+            if (device->open(source_.empty() ? "/dev/video" + std::to_string(n) : source_, why)) {
+                return device;
+            }
+            if (error.empty() || (error.starts_with("open failed") && !why.starts_with("open failed"))) {
+                error = why;
             }
         }
-        return false;
+        return nullptr;
     }
 
     // Waits for the time, or less when the camera is stopped; true when it was stopped.
@@ -104,15 +114,14 @@ class opencv_camera final : public banknote_camera {
     }
 
     void capture() {
-        cv::VideoCapture capture;
+        std::unique_ptr<frame_source> source;
         bool logged = false;
         while (!stopped_within(std::chrono::seconds(0))) {
-            if (!capture.isOpened() && !open(capture)) {
+            std::string error;
+            if (!source && !(source = open(error))) {
                 state_ = camera_state::not_found;
                 if (!logged) {
-                    log_line(module_name, "no camera at " +
-                                              (source_.empty() ? std::string("/dev/video*") : source_) +
-                                              "; looking again every second");
+                    log_line(module_name, "no camera: " + error + "; looking again every second");
                     logged = true;
                 }
                 if (stopped_within(std::chrono::seconds(1))) {
@@ -125,33 +134,38 @@ class opencv_camera final : public banknote_camera {
                 logged = false;
                 started_ = clock_type::now();
             }
-            if (!read_frame(capture)) {
-                capture.release();
-                if (stopped_within(std::chrono::seconds(0))) {
+            cv::Mat frame;
+            double filmed_at = 0.0;
+            const frame_read read = source->next(frame, filmed_at);
+            if (read == frame_read::frame) {
+                if (!show(frame, source->live(), filmed_at)) {
                     return;
                 }
-                if (!names_camera_device(source_)) {
-                    // A video file that has ended is a camera gone for good; its last picture stays.
-                    state_ = camera_state::not_found;
-                    log_line(module_name, "the video " + source_ + " standing in for the camera has ended");
-                    return;
-                }
-                state_ = camera_state::not_found;
-                log_line(module_name, "the camera " + source_ + " went away; looking for it again");
-                logged = true;
+                continue;
             }
+            if (read == frame_read::waiting) {
+                continue;
+            }
+            const bool file = !source->live();
+            source.reset();
+            state_ = camera_state::not_found;
+            if (file) {
+                // A video file that has ended is a camera gone for good; its last picture stays.
+                log_line(module_name, "the video " + source_ + " standing in for the camera has ended");
+                return;
+            }
+            log_line(module_name, "the camera " + source_ + " went away; looking for it again");
+            logged = true;
         }
     }
 
-    bool read_frame(cv::VideoCapture& capture) {
-        cv::Mat frame;
-        if (!capture.read(frame) || frame.empty()) {
-            return false;
-        }
+    // Hands the frame to the recogniser and makes the picture to show; false when the camera was stopped
+    // while a file's frame waited for its time.
+    bool show(cv::Mat& frame, bool live, double filmed_at) {
         double seconds = std::chrono::duration<double>(clock_type::now() - started_).count();
-        if (!names_camera_device(source_)) {
+        if (!live) {
             // A file stands in for a camera at the pace it was filmed at.
-            seconds = capture.get(cv::CAP_PROP_POS_MSEC) / 1000.0;
+            seconds = filmed_at;
             const auto due = started_ + std::chrono::duration_cast<clock_type::duration>(
                                             std::chrono::duration<double>(seconds));
             if (stopped_within(due - clock_type::now())) {

@@ -1,6 +1,7 @@
 #include "platform/device/device.h"
 
 #include "platform/device/log.h"
+#include "platform/net/percent_encoding.h"
 
 #include <string>
 
@@ -70,6 +71,22 @@ open_result device::open_url(std::string_view address) {
         return open_result::refused;
     }
     opened_.emplace_back(address);
+    if (urls_ == url_handling::record_only) {
+        return open_result::recorded;
+    }
+    return start_browser(address);
+}
+
+open_result device::open_file(const std::filesystem::path& file) {
+    if (!file.is_absolute()) {
+        log_line(module_name, "refused to open " + log_excerpt(file.string()) + ": not an absolute path");
+        return open_result::refused;
+    }
+    std::string address = "file://";
+    for (const std::filesystem::path& part : file.relative_path()) {
+        address += "/" + percent_encode_segment(part.string());
+    }
+    opened_.push_back(address);
     if (urls_ == url_handling::record_only) {
         return open_result::recorded;
     }

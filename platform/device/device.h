@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ class device {
     // Starts `xdg-open` with the address as its one argument, without a shell, its standard input and
     // output on /dev/null (they may belong to the test driver). Only web addresses are accepted.
     open_result open_url(std::string_view address);
+    // Opens a file the game wrote (an absolute path) in the user's program for it: its file:// address
+    // handed on as a web address is. Relative paths are refused.
+    open_result open_file(const std::filesystem::path& file);
     // Every address accepted so far, oldest first.
     const std::vector<std::string>& opened() const { return opened_; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/controls/button.h"
 #include "platform/controls/label.h"
+#include "platform/device/device.h"
 #include "platform/driver/script_words.h"
 #include "platform/driver/settle_network.h"
 #include "platform/scene/registry.h"
@@ -354,6 +355,12 @@ answer settings(test_driver& d, std::string_view) {
     return {d.settings ? line_of(d.settings()) : "{}"};
 }
 
+// The address the device was asked to open last ("" when none): a headless run only records them.
+answer opened(test_driver& d, std::string_view) {
+    const device* dev = d.runtime().services().platform_device;
+    return {line_of(json_tree(dev != nullptr && !dev->opened().empty() ? dev->opened().back() : ""))};
+}
+
 answer screenshot(test_driver& d, std::string_view args) {
     std::string error = "screenshots need the renderer";
     if (!d.screenshot || !d.screenshot(std::string(trim(args)), error)) {
@@ -394,6 +401,7 @@ constexpr driver_command commands[] = {
     {"dump", dump},
     {"scene", scene},
     {"settings", settings},
+    {"opened", opened},
     {"screenshot", screenshot},
     {"expect", expect},
     {"settle", settle},

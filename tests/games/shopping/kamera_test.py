@@ -8,7 +8,11 @@
 - one banknote held in view for 5 seconds is paid once;
 - without a camera the tray still pays and the camera view says "Kamera tidak ditemukan" until a banknote
   from the tray shows there;
-- a family's photo of a banknote that cannot be read is passed over with one log line naming it.
+- a family's photo of a banknote that cannot be read is passed over with one log line naming it;
+- a device that is no camera (/dev/null answers no V4L2 call) is no camera, said on screen and in one log
+  line naming the call that failed;
+- a camera plugged in while playing is picked up: the video is not there when the scene opens, then
+  appears, pays its banknote, and the message shows again once it has ended.
 """
 import os
 import select
@@ -65,6 +69,18 @@ class game:
 def check(condition, what):
     if not condition:
         sys.exit("FAILED: " + what)
+    print("ok: " + what)
+
+
+def wait_for(g, condition, what):
+    """Runs the game's frames, roughly in step with the real clock the camera looks on, until the
+    condition holds."""
+    started = time.monotonic()
+    while not condition():
+        if time.monotonic() - started > PATIENCE:
+            sys.exit("FAILED: " + what)
+        g.ask("frames 3")
+        time.sleep(0.05)
     print("ok: " + what)
 
 
@@ -156,6 +172,31 @@ def main():
           "the tray's banknote fills the camera view without the message half hidden behind it")
     log = g.finish()
     check(len([line for line in log if broken in line]) == 1, "the broken photo is named in one log line")
+
+    g = game(program, os.path.join(work, "null"), "/dev/null")
+    g.open_shop()
+    wait_for(g, g.camera_gone, "a device that is no camera is said")
+    g.ask("tap Layar/blanja/baki/uang_5000")
+    g.ask("wait 0.6")
+    check(g.paid() == 5000, "the tray pays beside a device that is no camera")
+    log = [line for line in g.finish() if "VIDIOC_QUERYCAP failed on /dev/null" in line]
+    check(len(log) == 1, "one log line names the call that failed (%s)" % log)
+
+    plugged = video(work, "colok", [10000], 2.0, 1.0)
+    later = os.path.join(work, "nanti.avi")
+    if os.path.exists(later):
+        os.remove(later)
+    g = game(program, os.path.join(work, "plug"), later)
+    g.open_shop()
+    # The tray is left alone here: its banknote would fill the camera view and hide the message.
+    wait_for(g, g.camera_gone, "the missing camera is said")
+    # The whole file appears at once, as a camera does when it is plugged in.
+    os.replace(plugged, later)
+    wait_for(g, lambda: not g.camera_gone(), "the camera plugged in is picked up")
+    amounts = watch(g)
+    check(amounts == [0, 10000], "the camera plugged in pays its banknote once (%s)" % amounts)
+    check(g.ask("text Layar/AR_Camera/pesan_kamera") == '"Kamera tidak ditemukan"', "its end is said again")
+    g.finish()
 
 
 if __name__ == "__main__":

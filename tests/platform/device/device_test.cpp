@@ -159,6 +159,24 @@ TEST_F(fake_opener, recording_device_keeps_the_addresses_and_starts_nothing) {
     EXPECT_EQ(record_before_a_last_opening(), "");
 }
 
+TEST_F(fake_opener, a_file_is_opened_as_one_file_address_its_name_encoded_and_relative_paths_refused) {
+    device perangkat;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(perangkat.open_file("uang-mainan.pdf"), open_result::refused);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("not an absolute path"));
+    const std::filesystem::path file = folder_.path() / "uang mainan;$(touch pwned)#2.pdf";
+    EXPECT_EQ(perangkat.open_file(file), open_result::started);
+    std::string address = "file://";
+    for (const auto& part : folder_.path().relative_path()) {
+        address += "/" + part.string();
+    }
+    address += "/uang%20mainan%3B%24%28touch%20pwned%29%232.pdf";
+    const std::string block = "1\n[" + address + "]\n/dev/null\n/dev/null\n";
+    EXPECT_EQ(record_ending_with(block), block);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "pwned"));
+    EXPECT_THAT(perangkat.opened(), ::testing::ElementsAre(address));
+}
+
 TEST(device, missing_opener_is_a_failure_not_a_crash) {
     const char* path = std::getenv("PATH");
     const std::string saved = path != nullptr ? path : "";
