@@ -7,6 +7,8 @@ game=$1
 seed=$2
 # shellcheck source=../games/percakapan.sh
 source "$(dirname "$0")/../games/percakapan.sh"
+# shellcheck source=kuis.sh
+source "$(dirname "$0")/kuis.sh"
 db=$data/kemajuan.db
 
 fail() {
@@ -34,18 +36,7 @@ until_on_disk() {
     fail "answer $n did not reach $db (it holds $(count))"
 }
 
-ask "load kuis"
-ask "tap Canvas/cara_bermain/panel/mulai"
-for ((q = 1; q <= 6; q++)); do
-    ask "wait 1"
-    ask "tap Canvas/kuis/A"
-    until_on_disk $q
-    ask "wait 1.2"
-    ask "active Canvas/hasil_akhir"
-    [[ $jawaban == true ]] && ask "load kuis"
-    ask "active Canvas/kuis/feed_benar"
-    if [[ $jawaban == true ]]; then ask "tap Canvas/kuis/feed_benar/lanjut"; else ask "tap Canvas/kuis/feed_salah/lanjut"; fi
-done
+jawab_kuis 6 until_on_disk
 # One more answer, and the kill at once, while its write may be under way.
 ask "wait 1"
 echo "tap Canvas/kuis/A" >&"${GAME[1]}"

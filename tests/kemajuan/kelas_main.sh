@@ -17,6 +17,8 @@ galat_fd=7
 source "$(dirname "$0")/../games/percakapan.sh"
 # shellcheck source=gerbang.sh
 source "$(dirname "$0")/gerbang.sh"
+# shellcheck source=kuis.sh
+source "$(dirname "$0")/kuis.sh"
 server_pid=
 trap '[[ -n $server_pid ]] && kill "$server_pid"; rm -rf "$data" "$errors"' EXIT
 
@@ -47,18 +49,9 @@ until_outbox() {
     fail "kemajuan.db holds $(outbox counts) (answers, waiting), not $1"
 }
 
-ask "load kuis"
-ask "tap Canvas/cara_bermain/panel/mulai"
-for ((q = 1; q <= 5; q++)); do
-    ask "wait 1"
-    ask "tap Canvas/kuis/A"
-    until_outbox "$q $q"
-    ask "wait 1.2"
-    ask "active Canvas/hasil_akhir"
-    [[ $jawaban == true ]] && ask "load kuis"
-    ask "active Canvas/kuis/feed_benar"
-    if [[ $jawaban == true ]]; then ask "tap Canvas/kuis/feed_benar/lanjut"; else ask "tap Canvas/kuis/feed_salah/lanjut"; fi
-done
+# The q-th answer is recorded and waits in the outbox.
+menunggu() { until_outbox "$1 $1"; }
+jawab_kuis 5 menunggu
 grep -q "classroom server did not take the answers" "$errors" || fail "the game never tried the classroom server"
 waiting=$(outbox ids)
 

@@ -4,6 +4,7 @@
 #include "tests/server/event_stream_client.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/server_process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kr {
@@ -100,10 +100,7 @@ class rules_test : public ::testing::Test {
             }
             return found;
         };
-        for (int i = 0; i < 2000 && count() < times; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return count() >= times;
+        return kr::testing::eventually([&] { return count() >= times; });
     }
 
     kr::testing::temp_folder folder_;
